@@ -375,8 +375,13 @@ void WriteSchemeWorkbook(OutputFile& file, const SchemeWorkbookInput& input)
         WriteBackstitchTable(workbook.get(), chart, input, input.picture.height() + 2);
     WriteLegendSheet(workbook.get(), legend, input);
     {
+        // The picture's description would otherwise be the private file's name, new every run: the
+        // workbooks of one scheme are the same bytes but for their creation time.
+        static char kPictureDescription[] = "picture.bmp";
+        lxw_image_options imageOptions{};
+        imageOptions.description = kPictureDescription;
         QuietStderr quiet;
-        Check(worksheet_insert_image(picture, 0, 0, LibraryFileName(bitmap.path()).c_str()),
+        Check(worksheet_insert_image_opt(picture, 0, 0, LibraryFileName(bitmap.path()).c_str(), &imageOptions),
               ("embed the picture " + bitmap.path().string()).c_str());
     }
 

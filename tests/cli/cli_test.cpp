@@ -598,8 +598,8 @@ TEST(CliOptions, HelpAndDefaults)
 }
 
 // The files of a run from a scheme file against those of the run that made it: picture.bmp and
-// scheme.json to the byte, every part of the workbook but its creation time and its picture's
-// scratch name, and the PDFs' pages and text but the footer's date and time.
+// scheme.json to the byte, every part of the workbook but its creation time, and the PDFs' pages
+// and text but the footer's date and time.
 class SchemeInputTest : public CliTest {
 protected:
     std::string PdfText(const fs::path& pdf)
@@ -611,12 +611,11 @@ protected:
     {
         EXPECT_EQ(ReadFileText(made / "picture.bmp"), ReadFileText(again / "picture.bmp"));
         EXPECT_EQ(ReadFileText(made / "scheme.json"), ReadFileText(again / "scheme.json"));
-        const char* check = "import re, sys, zipfile\n"
+        const char* check = "import sys, zipfile\n"
                             "a, b = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])\n"
-                            "part = lambda z, n: re.sub(rb'velmora-picture-[^.]*', b'', z.read(n))\n"
                             "names = sorted(n for n in a.namelist() if n != 'docProps/core.xml')\n"
                             "same = names == sorted(n for n in b.namelist() if n != 'docProps/core.xml')\n"
-                            "sys.exit(0 if same and all(part(a, n) == part(b, n) for n in names) else 1)";
+                            "sys.exit(0 if same and all(a.read(n) == b.read(n) for n in names) else 1)";
         const std::string command = std::string(VELMORA_PYTHON3) + " -c \"" + check + "\" " +
                                     (made / "scheme.xlsx").string() + " " + (again / "scheme.xlsx").string();
         EXPECT_EQ(std::system(command.c_str()), 0) << "the workbooks differ";
