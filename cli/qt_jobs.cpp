@@ -1,17 +1,22 @@
 // velmora-cli-qt: the module of velmora-cli's Qt parts (see qt_jobs.h).
 #include "cli/qt_jobs.h"
 
+#include "files/run_folder.h"
 #include "view/paint/symbol_glyphs.h"
 
 #include <QGuiApplication>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace velmora::cli {
 namespace {
 
 std::unique_ptr<QGuiApplication> application;
+std::shared_ptr<RunFolder> runtimeHolder;
 int qtArgc = 1;
 char* qtArgv[] = {nullptr, nullptr};
 
@@ -23,17 +28,47 @@ void QtMessagesToStderr(QtMsgType type, const QMessageLogContext&, const QString
         std::cerr << "velmora-cli: " << message.toStdString() << '\n';
 }
 
+// Qt looks for a runtime folder as it starts; where the session has none (XDG_RUNTIME_DIR unset,
+// as under cron, ssh or in a container) it makes one of its own in the temporary folder and leaves
+// it there. It is given one in the run's private folder there instead, which goes with the run and
+// which a later run removes should this one be killed. Where none can be made, Qt does as it did.
+void GiveQtARuntimeFolder()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    std::shared_ptr<RunFolder> folder = error ? nullptr : RunFolder::In(temporary, error);
+    if (!folder)
+        return;
+    const std::filesystem::path runtime = folder->path() / "runtime";
+    if (::mkdir(runtime.c_str(), 0700) != 0)
+        return;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.native()));
+    runtimeHolder = std::move(folder);
+#endif
+}
+
 // Fonts and the PDF writer need a GUI application, but nothing is shown: no display is needed.
 // Qt gets the program's name only: the tool's own arguments are no options of Qt's.
 void Start(char* programName)
 {
+    GiveQtARuntimeFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessagesToStderr);
     qtArgv[0] = programName;
     application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 
-void Stop() { application.reset(); }
+void Stop()
+{
+    application.reset();
+    if (runtimeHolder) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        runtimeHolder.reset();
+    }
+}
 
 SymbolAreaGlyphs SymbolGlyphs(std::string_view face) { return InstalledSymbolGlyphs(face); }
 

@@ -15,8 +15,9 @@ namespace velmora::cli {
 // workbook or PDFs loads: Qt's libraries take longer to load and start than a photograph takes to
 // reduce to its threads.
 struct QtJobs {
-    // Starts Qt without a display; its notes are dropped, its errors go to stderr. Once, before
-    // the others; `stop` ends it.
+    // Starts Qt without a display; its notes are dropped, its errors go to stderr, and where the
+    // session has no runtime folder Qt's lies in the run's private one. Once, before the others;
+    // `stop` ends it and leaves nothing behind.
     void (*start)(char* programName);
     void (*stop)();
     SymbolAreaGlyphs (*installedSymbolGlyphs)(std::string_view face);

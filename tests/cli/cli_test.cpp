@@ -335,6 +335,7 @@ TEST_F(CliTest, KilledRunsLeaveNothingBehind)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
             ::putenv(const_cast<char*>(tmpdir.c_str()));
+            ::unsetenv("XDG_RUNTIME_DIR"); // as under cron: Qt would make a runtime folder of its own
             ::freopen("/dev/null", "w", stderr);
             ::execv(argv[0], argv.data());
             ::_exit(127);
@@ -363,8 +364,8 @@ TEST_F(CliTest, KilledRunsLeaveNothingBehind)
     for (const auto& entry : fs::directory_iterator(out))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>(std::begin(kOutputs), std::end(kOutputs))));
-    for (const auto& entry : fs::directory_iterator(temporary)) // Qt keeps its runtime folder there
-        EXPECT_EQ(entry.path().filename().string().find("velmora"), std::string::npos) << entry.path();
+    for (const auto& entry : fs::directory_iterator(temporary))
+        ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 // Output that cannot be written is an error, not a silent success.
