@@ -115,7 +115,6 @@ OutputFile::OutputFile(fs::path destination) : destination_(std::move(destinatio
     if (fd_ < 0)
         FailWithErrno(errno);
     IdentityOf(fd_, device_, inode_);
-    CopyMode(fd_, destination_);
 }
 
 OutputFile OutputFile::Private(std::string_view prefix, std::string_view suffix, const fs::path& folder)
@@ -203,6 +202,9 @@ void OutputFile::Finish()
     if (fd_ < 0)
         return;
     Flush();
+    // Only now: a library that reopens the file by its name could not write a read-only one.
+    if (replaces_)
+        CopyMode(fd_, destination_);
     if (SyncFile(fd_) != 0)
         FailWithErrno(errno);
     const int fd = std::exchange(fd_, -1);

@@ -317,6 +317,50 @@ TEST_F(CliTest, AFailedRunKeepsThePreviousFiles)
     EXPECT_TRUE(ReadFileText(out / "legend.pdf").starts_with("%PDF"));
 }
 
+// Every entry of `folder` and what it holds ("<folder>" for a folder).
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : ReadFileText(entry.path());
+    return contents;
+}
+
+// Users of no account of this machine's, for runs as someone else: root may take any id.
+constexpr uid_t kUser = 61234, kOtherUser = 61235;
+
+// The shell's prefix that runs velmora-cli as `user`, without Qt's runtime folder of root's.
+std::string As(uid_t user)
+{
+    const std::string id = std::to_string(user);
+    return "env -u XDG_RUNTIME_DIR setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+}
+
+// A read-only file of the user's own is replaced, as any file, and keeps its mode.
+TEST_F(CliTest, ReadOnlyFilesAreReplacedAndKeepTheirMode)
+{
+    const fs::path out = folder_ / "out";
+    fs::create_directories(out);
+    std::string user; // as root, a user who has no power over read-only files
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(out.c_str(), kUser, kUser), 0);
+        user = As(kUser);
+    }
+    ASSERT_EQ(Cli(kSample.string() + " --width 30 --out " + out.string(), user).status, 0);
+    const auto previous = Contents(out);
+    for (const char* file : kOutputs)
+        fs::permissions(out / file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const CliRun run = Cli(kSample.string() + " --width 40 --out " + out.string(), user);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto replaced = Contents(out);
+    for (const char* file : kOutputs) {
+        EXPECT_NE(replaced.at(file), previous.at(file)) << file;
+        EXPECT_EQ(fs::status(out / file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+            << file;
+    }
+}
+
 // A run killed at any moment leaves its unfinished files in private folders, of the output folder
 // and of the temporary one, which the next run removes: after twenty kills and one whole run, the
 // folders hold the run's files and nothing else.
