@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace velmora::cli {
 namespace {
@@ -137,17 +138,13 @@ void WriteOutputs(const CliOptions& options, const SchemeDocument& document, con
     }
     WriteWorkbookAndPdfs(options, document, started, workbook, chart, legend);
 
-    // Only a run that has every file whole and on disk puts them in place, all in a row, and then
-    // flushes the folder once: a run killed in between leaves each file whole, some of them
-    // from the run before.
-    const auto files = {&picture, &jsonFile, &workbook, &chart, &legend};
-    for (std::optional<OutputFile>* file : files)
+    // Only a run that has every file whole and on disk puts them in place, all or none: a run
+    // killed in between leaves each file whole, some of them from the run before.
+    std::vector<OutputFile*> files;
+    for (std::optional<OutputFile>* file : {&picture, &jsonFile, &workbook, &chart, &legend})
         if (*file)
-            (*file)->Finish();
-    for (std::optional<OutputFile>* file : files)
-        if (*file)
-            (*file)->MoveIntoPlace();
-    SyncFolder(options.outFolder);
+            files.push_back(&**file);
+    OutputFile::CommitTogether(files);
 }
 
 // The --replace-thread edits in their order, before anything is written.

@@ -6,8 +6,11 @@
 #include "system_reason.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +41,13 @@ int CloseFile(int fd) { return _close(fd); }
 void CopyMode(int, const fs::path&) {}
 void IdentityOf(int, std::uint64_t&, std::uint64_t&) {}
 bool StillAt(std::uint64_t, std::uint64_t, const fs::path&) { return true; }
+int Exchange(const fs::path&, const fs::path&)
+{
+    errno = ENOSYS;
+    return -1;
+}
+bool IsFolderOrSpecial(const fs::path&) { return false; }
+int ReplaceRefusal(const fs::path&) { return 0; }
 #else
 int OpenNew(const fs::path& path, int mode)
 {
@@ -72,7 +82,53 @@ bool StillAt(std::uint64_t device, std::uint64_t inode, const fs::path& path)
     return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == device &&
            status.st_ino == inode;
 }
+// Swaps two names at once; ENOENT when one of them is missing, EINVAL (or ENOSYS) where the file
+// system cannot.
+int Exchange(const fs::path& a, const fs::path& b)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+#else
+    errno = ENOSYS;
+    return -1;
 #endif
+}
+bool IsFolderOrSpecial(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode);
+}
+// Why the system would refuse to replace `destination`, as errno, or 0: a folder or a device in
+// its place, an immutable or append-only file, another user's file in a sticky folder (such as
+// /tmp), where only the file's owner, the folder's and root may replace it.
+int ReplaceRefusal(const fs::path& destination)
+{
+    struct stat status {};
+    if (::lstat(destination.c_str(), &status) != 0)
+        return 0; // nothing to replace, or a reason the move itself will give
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+        return EINVAL;
+#ifdef STATX_ATTR_IMMUTABLE
+    struct statx attributes {};
+    if (::statx(AT_FDCWD, destination.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &attributes) == 0 &&
+        (attributes.stx_attributes & attributes.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)))
+        return EPERM;
+#endif
+    const uid_t user = ::geteuid();
+    struct stat folder {};
+    const fs::path parent = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    if (user != 0 && status.st_uid != user && ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        folder.st_uid != user)
+        return EPERM;
+    return 0;
+}
+#endif
+
+using MoveRefusal = int (*)(const fs::path&);
+std::atomic<MoveRefusal> moveRefusal{nullptr};
+std::atomic<bool> noExchange{false};
 
 // Creates a new file named prefix + random letters + suffix in `folder`; only this call can have
 // created it. Returns the descriptor, or -1 with errno set.
@@ -147,7 +203,8 @@ OutputFile OutputFile::Private(std::string_view prefix, std::string_view suffix,
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : destination_(std::move(other.destination_)), path_(std::exchange(other.path_, {})),
       fd_(std::exchange(other.fd_, -1)), replaces_(other.replaces_), committed_(other.committed_),
-      device_(other.device_), inode_(other.inode_), buffer_(std::move(other.buffer_)),
+      earlier_(other.earlier_), kept_(std::exchange(other.kept_, {})), device_(other.device_),
+      inode_(other.inode_), buffer_(std::move(other.buffer_)),
       runFolder_(std::move(other.runFolder_))
 {
 }
@@ -212,25 +269,134 @@ void OutputFile::Finish()
         FailWithErrno(errno);
 }
 
-void OutputFile::Commit()
+void SetMoveCallsForTests(const MoveCallsForTests& calls)
 {
-    MoveIntoPlace();
-    SyncFolder(destination_.has_parent_path() ? destination_.parent_path() : fs::path("."));
+    moveRefusal = calls.refusal;
+    noExchange = calls.noExchange;
 }
 
-void OutputFile::MoveIntoPlace()
+void OutputFile::Commit()
 {
-    if (!replaces_)
-        Fail("a private file is not put in place");
-    if (committed_)
+    OutputFile* self = this;
+    CommitTogether({&self, 1});
+}
+
+void OutputFile::CommitTogether(std::span<OutputFile* const> files)
+{
+    for (OutputFile* file : files) {
+        if (!file->replaces_)
+            file->Fail("a private file is not put in place");
+        file->Finish();
+    }
+    for (const OutputFile* file : files) {
+        if (file->committed_)
+            continue;
+        file->CheckUnreplaced();
+        file->CheckReplaceable();
+    }
+    std::vector<OutputFile*> moved;
+    try {
+        for (OutputFile* file : files) {
+            if (file->committed_)
+                continue;
+            file->MoveIn();
+            moved.push_back(file);
+        }
+    } catch (...) {
+        for (auto file = moved.rbegin(); file != moved.rend(); ++file)
+            (*file)->MoveBack();
+        throw;
+    }
+    std::set<fs::path> folders;
+    for (OutputFile* file : moved) {
+        file->DropEarlier();
+        folders.insert(file->destination_.has_parent_path() ? file->destination_.parent_path() : fs::path("."));
+    }
+    for (const fs::path& folder : folders)
+        SyncFolder(folder);
+}
+
+void OutputFile::CheckReplaceable() const
+{
+    if (const int refusal = ReplaceRefusal(destination_); refusal == EINVAL)
+        Fail("not a regular file");
+    else if (refusal != 0)
+        FailWithErrno(refusal);
+}
+
+// The file the destination held is kept: swapped with this one where the file system can, else
+// given a second name in the private folder before this one takes its place.
+void OutputFile::MoveIn()
+{
+    if (const MoveRefusal refusal = moveRefusal; refusal)
+        if (const int error = refusal(destination_); error != 0)
+            FailWithErrno(error);
+    if (!noExchange && Exchange(path_, destination_) == 0) {
+        earlier_ = Earlier::AtPath;
+        committed_ = true;
+        // A folder or a device that took the destination's place since it was checked goes back.
+        if (IsFolderOrSpecial(path_)) {
+            MoveBack();
+            CheckReplaceable();
+            FailWithErrno(EISDIR);
+        }
         return;
-    Finish();
-    CheckUnreplaced();
+    }
+    const int reason = noExchange ? ENOSYS : errno;
+    if (reason != ENOENT && reason != EINVAL && reason != ENOSYS && reason != EOPNOTSUPP)
+        FailWithErrno(reason);
     std::error_code error;
+    earlier_ = Earlier::None;
+    if (fs::exists(fs::symlink_status(destination_, error))) {
+        kept_ = path_;
+        kept_ += ".earlier";
+        fs::create_hard_link(destination_, kept_, error); // a link itself, not its target
+        earlier_ = error ? Earlier::Unkept : Earlier::Linked;
+    }
     fs::rename(path_, destination_, error);
-    if (error)
+    if (error) {
+        DropEarlier();
         Fail(error.message(), SystemErrorNumber(error));
+    }
     committed_ = true;
+}
+
+// Only a destination that still holds this file gets its earlier one back.
+void OutputFile::MoveBack() noexcept
+{
+    if (!committed_ || !StillAt(device_, inode_, destination_))
+        return;
+    std::error_code error;
+    switch (earlier_) {
+    case Earlier::AtPath:
+        if (Exchange(path_, destination_) != 0)
+            return;
+        break;
+    case Earlier::Linked:
+        fs::rename(kept_, destination_, error);
+        if (error)
+            return;
+        kept_.clear();
+        break;
+    case Earlier::None:
+        if (!fs::remove(destination_, error))
+            return;
+        break;
+    case Earlier::Unkept:
+        return;
+    }
+    committed_ = false; // the destructor removes what is left at path()
+}
+
+void OutputFile::DropEarlier() noexcept
+{
+    std::error_code ignored;
+    if (earlier_ == Earlier::AtPath)
+        fs::remove(path_, ignored);
+    if (!kept_.empty())
+        fs::remove(kept_, ignored);
+    kept_.clear();
+    earlier_ = Earlier::None;
 }
 
 void OutputFile::CheckUnreplaced() const

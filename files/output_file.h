@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,9 +87,14 @@ public:
     // Finish(), then puts the file in the destination's place and flushes the destination's folder.
     // Not for a private file.
     void Commit();
-    // Commit() without the flush of the folder: for writing several files as one, each finished
-    // first, then all moved in a row, then their folder flushed once (SyncFolder).
-    void MoveIntoPlace();
+    // Commits several files as one: each is finished, every destination is checked to be one this
+    // user may replace (not a folder, not immutable, not another user's in a sticky folder), and
+    // only then are they moved in a row, the file each destination held kept aside in the run's
+    // private folder until the last move has succeeded, and their folders flushed. Should a move
+    // still be refused, the files moved already are moved back: every destination holds what it
+    // held, but where the file system can neither swap two names nor link a file, which is rare.
+    // A run killed while the files are moved leaves each file whole, some from the run before.
+    static void CommitTogether(std::span<OutputFile* const> files);
     // Fails when path() is no longer the file created here.
     void CheckUnreplaced() const;
 
@@ -97,16 +103,30 @@ public:
     [[noreturn]] void FailWithErrno(int error) const;
 
 private:
+    // Where the file the destination held lies once this file is in its place.
+    enum class Earlier : std::uint8_t {
+        None,     // there was none
+        AtPath,   // swapped with this one: at path()
+        Linked,   // a second name of it at kept_
+        Unkept,   // not kept: the file system can neither swap names nor link it here
+    };
+
     OutputFile() = default;
     [[noreturn]] void Fail(std::string_view reason, int errorNumber) const;
     void Flush();
     void WriteAll(const char* data, std::size_t size);
+    void CheckReplaceable() const;
+    void MoveIn();
+    void MoveBack() noexcept;
+    void DropEarlier() noexcept;
 
     std::filesystem::path destination_;
     std::filesystem::path path_;
     int fd_ = -1;
     bool replaces_ = false;
     bool committed_ = false;
+    Earlier earlier_ = Earlier::None;
+    std::filesystem::path kept_;
     std::uint64_t device_ = 0, inode_ = 0; // of the file created at path_
     std::vector<char> buffer_;
     std::shared_ptr<RunFolder> runFolder_;

@@ -25,6 +25,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -334,6 +335,51 @@ std::string As(uid_t user)
 {
     const std::string id = std::to_string(user);
     return "env -u XDG_RUNTIME_DIR setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+}
+
+// A destination the system will not let the run replace leaves every file as the run before left
+// it, not some of them new: an immutable file, and another user's file in a sticky folder (such
+// as /tmp), where only its owner may replace it. Both need root to set up.
+TEST_F(CliTest, ARefusedFileKeepsAllThePreviousFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file immutable or act as two users";
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* refused;
+        const char* formats;
+        std::string user;                  // the runs' shell prefix
+        std::function<bool(const fs::path&)> refuse; // of the file; false: cannot be set up here
+        std::function<void(const fs::path&)> undo;
+    };
+    const Case cases[] = {
+        {"an immutable workbook", "immutable", "scheme.xlsx", "", "",
+         [](const fs::path& file) { return std::system(("chattr +i " + file.string() + " 2>/dev/null").c_str()) == 0; },
+         [](const fs::path& file) { std::system(("chattr -i " + file.string()).c_str()); }},
+        {"another user's file in a sticky folder", "sticky", "scheme.json", " --formats bmp,json", As(kUser),
+         [](const fs::path& file) { return ::chown(file.c_str(), kOtherUser, kOtherUser) == 0; },
+         [](const fs::path&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = folder_ / c.folder;
+        fs::create_directories(out);
+        fs::permissions(out, fs::perms::all | fs::perms::sticky_bit); // as /tmp
+        ASSERT_EQ(Cli(kSample.string() + " --width 30" + c.formats + " --out " + out.string(), c.user).status, 0);
+        if (!c.refuse(out / c.refused)) {
+            ADD_FAILURE() << "cannot set up " << c.name;
+            continue;
+        }
+        const auto previous = Contents(out);
+        const CliRun run = Cli(kSample.string() + " --width 40" + c.formats + " --out " + out.string(), c.user);
+        c.undo(out / c.refused);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find("cannot write " + (out / c.refused).string() + ": Operation not permitted"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_TRUE(Contents(out) == previous) << "a mixed set of files";
+    }
 }
 
 // A read-only file of the user's own is replaced, as any file, and keeps its mode.

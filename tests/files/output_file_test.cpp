@@ -1,6 +1,7 @@
 // Files are written whole or not at all: the earlier file survives every failure, nothing
 // unfinished is left behind, and the message names the file and the system's reason.
 #include "files/output_file.h"
+#include "files/file_system_calls.h"
 #include "tests/file_size_limit.h"
 #include "tests/read_file.h"
 #include "tests/temp_folder.h"
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,6 +155,97 @@ TEST_F(OutputFileTest, ReplacesLinksAndKeepsPermissions)
         EXPECT_EQ(status.st_mode & 07777, c.expectedFile);
     }
     ::umask(umask);
+}
+
+// What each entry of `folder` holds: a file's bytes, a link's target, "<folder>".
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry).string()
+                                                     : entry.is_directory() ? "<folder>"
+                                                                            : ReadFileText(entry.path());
+    return contents;
+}
+
+// Files committed together go in all or none. A move refused past every check made before
+// (played here; the system does so for an immutable file, or another user's in a sticky folder),
+// or a folder put in a file's place after the file was begun, leaves each destination as it was:
+// the files moved already are moved back, a link as a link, and a destination that held nothing
+// holds nothing again. The earlier files are kept aside by swapping names, or where the file
+// system cannot, under second names; either way they go once all files are in place.
+TEST_F(OutputFileTest, FilesCommittedTogetherGoInAllOrNone)
+{
+    std::ofstream(folder_ / "target") << "someone's file";
+    fs::create_symlink("target", folder_ / "link.pdf");
+    const fs::path last = folder_ / "last.txt";
+    std::ofstream(last) << "earlier last";
+    const char* const names[] = {"link.pdf", "new.bmp", "scheme.json", "last.txt"};
+    const auto commit = [&](const std::string& bytes) {
+        std::vector<OutputFile> files;
+        files.reserve(std::size(names));
+        for (const char* name : names)
+            files.emplace_back(folder_ / name).Write(bytes);
+        std::vector<OutputFile*> all;
+        for (OutputFile& file : files)
+            all.push_back(&file);
+        if (fs::is_regular_file(last) && bytes == "folder") {
+            fs::remove(last);
+            fs::create_directory(last);
+        }
+        OutputFile::CommitTogether(all);
+    };
+    static int moves;
+    const auto refuseLast = [](const fs::path& destination) {
+        ++moves;
+        return destination.filename() == "last.txt" ? EPERM : 0;
+    };
+    const auto count = [](const fs::path&) { return ++moves, 0; };
+    struct Case {
+        const char* name;
+        MoveCallsForTests calls;
+        const char* bytes; // "folder": one is put in last.txt's place once the files are begun
+        const char* reason;
+        int moves; // tried
+    };
+    const Case cases[] = {
+        {"a refused move", {refuseLast, false}, "new", "Operation not permitted", 4},
+        {"a refused move where names cannot be swapped", {refuseLast, true}, "new", "Operation not permitted", 4},
+        // Found before the first move: nothing is moved in and out again.
+        {"a folder in a file's place", {count, false}, "folder", "Is a directory", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMoveCallsForTests(c.calls);
+        moves = 0;
+        std::map<std::string, std::string> before = Contents(folder_);
+        try {
+            commit(c.bytes);
+            ADD_FAILURE() << "committed";
+        } catch (const FileWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot write " + last.string() + ": " + c.reason);
+        }
+        EXPECT_EQ(moves, c.moves);
+        if (fs::is_directory(last))
+            before["last.txt"] = "<folder>";
+        EXPECT_EQ(Contents(folder_), before);
+        if (fs::is_directory(last)) {
+            fs::remove(last);
+            std::ofstream(last) << "earlier last";
+        }
+    }
+
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "names cannot be swapped" : "names are swapped");
+        SetMoveCallsForTests({nullptr, noExchange});
+        const std::string bytes = noExchange ? "second" : "first";
+        commit(bytes);
+        std::map<std::string, std::string> expected{{"target", "someone's file"}};
+        for (const char* name : names)
+            expected[name] = bytes;
+        EXPECT_EQ(Contents(folder_), expected);
+    }
+    SetMoveCallsForTests({});
 }
 
 // A name given to a library that reopens it: should it no longer be the file made here when the
