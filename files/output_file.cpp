@@ -26,6 +26,9 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kKeptNameLength = 120;
 constexpr int kNameAttempts = 100;
 
+// The folder that holds `path`.
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
 #ifdef _WIN32
 int OpenNew(const fs::path& path, int mode)
 {
@@ -118,8 +121,7 @@ int ReplaceRefusal(const fs::path& destination)
 #endif
     const uid_t user = ::geteuid();
     struct stat folder {};
-    const fs::path parent = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-    if (user != 0 && status.st_uid != user && ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+    if (user != 0 && status.st_uid != user && ::stat(FolderOf(destination).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
         folder.st_uid != user)
         return EPERM;
     return 0;
@@ -162,9 +164,8 @@ OutputFile::OutputFile(fs::path destination) : destination_(std::move(destinatio
     if (prefix.size() > kKeptNameLength)
         prefix.resize(kKeptNameLength);
     prefix += '.';
-    const fs::path folder = destination_.has_parent_path() ? destination_.parent_path() : fs::path(".");
     std::error_code error;
-    runFolder_ = RunFolder::In(folder, error);
+    runFolder_ = RunFolder::In(FolderOf(destination_), error);
     if (!runFolder_)
         Fail(error.message(), SystemErrorNumber(error));
     fd_ = CreateUnique(runFolder_->path(), prefix, ".part", 0666, path_);
@@ -310,7 +311,7 @@ void OutputFile::CommitTogether(std::span<OutputFile* const> files)
     std::set<fs::path> folders;
     for (OutputFile* file : moved) {
         file->DropEarlier();
-        folders.insert(file->destination_.has_parent_path() ? file->destination_.parent_path() : fs::path("."));
+        folders.insert(FolderOf(file->destination_));
     }
     for (const fs::path& folder : folders)
         SyncFolder(folder);
