@@ -26,30 +26,36 @@ namespace {
 using namespace velmora;
 namespace fs = std::filesystem;
 
-// The scheme of the benchmark picture at 1000 x 1000 stitches in 30 colours.
+// The scheme of the benchmark picture at `width` × `height` stitches in 30 colours.
+SchemeDocument BenchScheme(int width, int height)
+{
+    SchemeRequest request;
+    request.width = width;
+    request.height = height;
+    request.colorCount = 30;
+    request.symbols = DefaultSymbolTexts(request.colorCount);
+    SchemeEngine engine;
+    return engine.BuildScheme(LoadPicture(fs::path(VELMORA_BENCH_DATA_DIR) / "bench-1000.jpg"), request);
+}
+
+// A scheme's chart, as the window shows it.
+GridModel ChartOf(const SchemeDocument& document)
+{
+    GridModel model;
+    DesignChartGrid(model);
+    model.setCellTable(document.chart);
+    return model;
+}
+
 const SchemeDocument& BigDocument()
 {
-    static const SchemeDocument document = [] {
-        SchemeRequest request;
-        request.width = 1000;
-        request.height = 1000;
-        request.colorCount = 30;
-        request.symbols = DefaultSymbolTexts(request.colorCount);
-        SchemeEngine engine;
-        return engine.BuildScheme(LoadPicture(fs::path(VELMORA_BENCH_DATA_DIR) / "bench-1000.jpg"), request);
-    }();
+    static const SchemeDocument document = BenchScheme(1000, 1000);
     return document;
 }
 
-// Its chart, as the window shows it.
 const GridModel& BigChart()
 {
-    static const GridModel chart = [] {
-        GridModel model;
-        DesignChartGrid(model);
-        model.setCellTable(BigDocument().chart);
-        return model;
-    }();
+    static const GridModel chart = ChartOf(BigDocument());
     return chart;
 }
 
@@ -184,16 +190,7 @@ BENCHMARK(BM_PrintChart1000WithLookToPdf)->Unit(benchmark::kMillisecond)->Iterat
 void BM_PrintChart1000x10With20000LinesToPdf(benchmark::State& state)
 {
     static const GridModel chart = [] {
-        SchemeRequest request;
-        request.width = 1000;
-        request.height = 10;
-        request.colorCount = 30;
-        request.symbols = DefaultSymbolTexts(request.colorCount);
-        const SchemeDocument document = SchemeEngine().BuildScheme(
-            LoadPicture(fs::path(VELMORA_BENCH_DATA_DIR) / "bench-1000.jpg"), request);
-        GridModel model;
-        DesignChartGrid(model);
-        model.setCellTable(document.chart);
+        GridModel model = ChartOf(BenchScheme(1000, 10));
         model.OverLines = StrewnLines(1000, 10, kMaxBackstitches);
         return model;
     }();

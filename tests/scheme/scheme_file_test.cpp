@@ -242,16 +242,21 @@ struct Damage {
     std::string russian;
 };
 
-void ExpectRefused(const Json& file, const Damage& damage)
+// The text is refused with a message that holds `english`, and in Russian `russian` (any message
+// when that is empty).
+void ExpectRefused(std::string_view text, const std::string& english, const std::string& russian)
 {
     try {
-        ParseSchemeFile(file.dump());
+        ParseSchemeFile(text);
         ADD_FAILURE() << "opened";
     } catch (const SchemeFileError& e) {
-        EXPECT_NE(std::string(e.what()).find(damage.english), std::string::npos) << e.what();
-        EXPECT_NE(e.russian().find(damage.russian), std::string::npos) << e.russian();
+        EXPECT_NE(std::string(e.what()).find(english), std::string::npos) << e.what();
+        EXPECT_FALSE(e.russian().empty());
+        EXPECT_NE(e.russian().find(russian), std::string::npos) << e.russian();
     }
 }
+
+void ExpectRefused(const Json& file, const Damage& damage) { ExpectRefused(file.dump(), damage.english, damage.russian); }
 
 // The first legend row of a thread other than White.
 Json& ThreadRow(Json& file) { return file["legend"][2]; }
@@ -430,13 +435,7 @@ TEST(SchemeFileTest, RefusesAKeyGivenTwiceAndQuotesLargeNumbersAsWritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ParseSchemeFile(c.text);
-            ADD_FAILURE() << "opened";
-        } catch (const SchemeFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.english), std::string::npos) << e.what();
-            EXPECT_NE(e.russian().find(c.russian), std::string::npos) << e.russian();
-        }
+        ExpectRefused(c.text, c.english, c.russian);
     }
     // A number beyond 64 bits where nothing reads it, a finished size, opens as before.
     EXPECT_EQ(SchemeFileText(ParseSchemeFile(edited("\"width_mm\": \\d+", "\"width_mm\": 99999999999999999999"))), good);
@@ -474,13 +473,7 @@ TEST(SchemeFileTest, RefusesHostileTextBeforeParsingIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ParseSchemeFile(c.text);
-            ADD_FAILURE() << "opened";
-        } catch (const SchemeFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.english), std::string::npos) << e.what();
-            EXPECT_FALSE(e.russian().empty());
-        }
+        ExpectRefused(c.text, c.english, "");
     }
 }
 
