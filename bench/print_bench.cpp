@@ -1,6 +1,7 @@
 // Printing the chart of a 1000 x 1000 scheme: the layout on its own, against a canvas that draws
 // nothing, and the whole job (counting and printing pass) into a PDF file through Qt, a page at a
-// time as the programs print and, for comparison, cell by cell.
+// time as the programs print and, for comparison, cell by cell; and charts with the most lines of
+// backstitch a scheme holds.
 #include "picture/picture_loader.h"
 #include "scheme/scheme_builder.h"
 #include "scheme/symbol_spread.h"
@@ -14,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,30 +26,36 @@ namespace {
 using namespace velmora;
 namespace fs = std::filesystem;
 
-// The scheme of the benchmark picture at 1000 x 1000 stitches in 30 colours.
+// The scheme of the benchmark picture at `width` × `height` stitches in 30 colours.
+SchemeDocument BenchScheme(int width, int height)
+{
+    SchemeRequest request;
+    request.width = width;
+    request.height = height;
+    request.colorCount = 30;
+    request.symbols = DefaultSymbolTexts(request.colorCount);
+    SchemeEngine engine;
+    return engine.BuildScheme(LoadPicture(fs::path(VELMORA_BENCH_DATA_DIR) / "bench-1000.jpg"), request);
+}
+
+// A scheme's chart, as the window shows it.
+GridModel ChartOf(const SchemeDocument& document)
+{
+    GridModel model;
+    DesignChartGrid(model);
+    model.setCellTable(document.chart);
+    return model;
+}
+
 const SchemeDocument& BigDocument()
 {
-    static const SchemeDocument document = [] {
-        SchemeRequest request;
-        request.width = 1000;
-        request.height = 1000;
-        request.colorCount = 30;
-        request.symbols = DefaultSymbolTexts(request.colorCount);
-        SchemeEngine engine;
-        return engine.BuildScheme(LoadPicture(fs::path(VELMORA_BENCH_DATA_DIR) / "bench-1000.jpg"), request);
-    }();
+    static const SchemeDocument document = BenchScheme(1000, 1000);
     return document;
 }
 
-// Its chart, as the window shows it.
 const GridModel& BigChart()
 {
-    static const GridModel chart = [] {
-        GridModel model;
-        DesignChartGrid(model);
-        model.setCellTable(BigDocument().chart);
-        return model;
-    }();
+    static const GridModel chart = ChartOf(BigDocument());
     return chart;
 }
 
@@ -77,9 +86,28 @@ public:
     long long operations = 0;
 };
 
-void LayOutChart(benchmark::State& state, bool cellByCell)
+// `count` short lines of backstitch strewn over a chart of `width` × `height` stitches, each of one
+// to three stitches across and down, in a few colours, the same every run.
+std::vector<GridOverLine> StrewnLines(int width, int height, int count)
 {
-    const GridModel& chart = BigChart();
+    std::vector<GridOverLine> lines;
+    std::uint32_t state = 12345;
+    const auto next = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const ColorValue colors[] = {0x000000, 0x2030C0, 0x10A040, 0xFFFFFF};
+    while (static_cast<int>(lines.size()) < count) {
+        const int x1 = next(width + 1), y1 = next(height + 1);
+        const int x2 = std::clamp(x1 + next(7) - 3, 0, width), y2 = std::clamp(y1 + next(7) - 3, 0, height);
+        if (x1 != x2 || y1 != y2)
+            lines.push_back({x1, y1, x2, y2, colors[lines.size() % 4], clBlack});
+    }
+    return lines;
+}
+
+void LayOutChart(benchmark::State& state, const GridModel& chart, bool cellByCell)
+{
     PrintJobSetup setup = A4Landscape();
     if (cellByCell)
         PrintCellByCell(setup);
@@ -94,10 +122,23 @@ void LayOutChart(benchmark::State& state, bool cellByCell)
     state.counters["drawing calls"] = static_cast<double>(operations);
 }
 
-void BM_LayOutChart1000(benchmark::State& state) { LayOutChart(state, false); }
+void BM_LayOutChart1000(benchmark::State& state) { LayOutChart(state, BigChart(), false); }
 BENCHMARK(BM_LayOutChart1000)->Unit(benchmark::kMillisecond);
 
-void BM_LayOutChart1000CellByCell(benchmark::State& state) { LayOutChart(state, true); }
+// With 20 000 lines of backstitch over its 320 pages: each page is handed only the lines that
+// cross it, so the lines cost about as much as their strokes, not 20 000 tests on every page.
+void BM_LayOutChart1000With20000Lines(benchmark::State& state)
+{
+    static const GridModel chart = [] {
+        GridModel model = BigChart();
+        model.OverLines = StrewnLines(1000, 1000, kMaxBackstitches);
+        return model;
+    }();
+    LayOutChart(state, chart, false);
+}
+BENCHMARK(BM_LayOutChart1000With20000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_LayOutChart1000CellByCell(benchmark::State& state) { LayOutChart(state, BigChart(), true); }
 BENCHMARK(BM_LayOutChart1000CellByCell)->Unit(benchmark::kMillisecond);
 
 double PeakMegabytes()
@@ -143,6 +184,19 @@ void BM_PrintChart1000WithLookToPdf(benchmark::State& state)
     PrintToPdf(state, chart, false);
 }
 BENCHMARK(BM_PrintChart1000WithLookToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A band 1000 stitches wide and 10 high with 20 000 lines, the whole job into a PDF file: 16 pages,
+// nearly all of the time in the strokes of the lines.
+void BM_PrintChart1000x10With20000LinesToPdf(benchmark::State& state)
+{
+    static const GridModel chart = [] {
+        GridModel model = ChartOf(BenchScheme(1000, 10));
+        model.OverLines = StrewnLines(1000, 10, kMaxBackstitches);
+        return model;
+    }();
+    PrintToPdf(state, chart, false);
+}
+BENCHMARK(BM_PrintChart1000x10With20000LinesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PrintLegend30ToPdf(benchmark::State& state)
 {

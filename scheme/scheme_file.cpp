@@ -14,6 +14,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -155,10 +157,155 @@ void PreScan(std::string_view text)
     }
 }
 
+void AppendPlace(Place& place, const std::string& english, const std::string& russian)
+{
+    place.english += (place.english.empty() ? "" : ", ") + english;
+    place.russian += (place.russian.empty() ? "" : ", ") + russian;
+}
+
+// Builds the JSON value as the library's own parser does, and besides:
+// - refuses a key given twice in one object, which the library would take, the last one winning,
+//   naming the object where it stands in the reader's words ("key "backstitches", entry 3");
+// - keeps a whole number beyond 64 bits, which the library reads as an inexact floating-point
+//   number, as written, in a binary value (which no JSON text gives), so that the reader can quote
+//   it and every check of a type refuses it as it refused the floating-point number.
+class SchemeJsonBuilder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    explicit SchemeJsonBuilder(Json& top) : dom_(top) {}
+
+    bool null()
+    {
+        CountValue();
+        return dom_.null();
+    }
+    bool boolean(bool value)
+    {
+        CountValue();
+        return dom_.boolean(value);
+    }
+    bool number_integer(Json::number_integer_t value)
+    {
+        CountValue();
+        return dom_.number_integer(value);
+    }
+    bool number_unsigned(Json::number_unsigned_t value)
+    {
+        CountValue();
+        return dom_.number_unsigned(value);
+    }
+    bool number_float(Json::number_float_t value, const std::string& written)
+    {
+        CountValue();
+        if (written.find_first_not_of("-0123456789") != std::string::npos)
+            return dom_.number_float(value, written);
+        Json::binary_t digits(std::vector<std::uint8_t>(written.begin(), written.end()));
+        return dom_.binary(digits);
+    }
+    bool string(std::string& value)
+    {
+        CountValue();
+        return dom_.string(value);
+    }
+    bool binary(Json::binary_t& value)
+    {
+        CountValue();
+        return dom_.binary(value);
+    }
+    bool start_object(std::size_t size)
+    {
+        CountValue();
+        frames_.emplace_back().object = true;
+        return dom_.start_object(size);
+    }
+    bool key(std::string& key)
+    {
+        Frame& frame = frames_.back();
+        if (!frame.keys.insert(key).second) {
+            const Place place = ObjectPlace();
+            const std::string english = "key \"" + key + "\" is given twice", russian = "ключ «" + key + "» указан дважды";
+            if (place.english.empty())
+                Fail(english, russian);
+            FailAt(place, english, russian);
+        }
+        frame.key = key;
+        return dom_.key(key);
+    }
+    bool end_object()
+    {
+        frames_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size)
+    {
+        CountValue();
+        frames_.emplace_back();
+        return dom_.start_array(size);
+    }
+    bool end_array()
+    {
+        frames_.pop_back();
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return dom_.parse_error(position, token, error);
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::size_t entries = 0; // of an array: the values so far
+        std::string key;         // of an object: the key of the value being read
+        std::set<std::string> keys;
+    };
+
+    // Counts a value of an array.
+    void CountValue()
+    {
+        if (!frames_.empty() && !frames_.back().object)
+            ++frames_.back().entries;
+    }
+
+    // Where the innermost object stands: as the reader names the rows and columns of "legend" and
+    // "chart" and the rows of "symbols", and entries elsewhere.
+    Place ObjectPlace() const
+    {
+        Place place;
+        const std::string top = !frames_.empty() && frames_.front().object ? frames_.front().key : std::string();
+        const bool table = top == "legend" || top == "chart";
+        for (std::size_t depth = 0; depth + 1 < frames_.size(); ++depth) {
+            const Frame& frame = frames_[depth];
+            if (frame.object && depth == 0) {
+                place = KeyPlace(frame.key);
+            } else if (frame.object) {
+                AppendPlace(place, "\"" + frame.key + "\"", "«" + frame.key + "»");
+            } else {
+                const std::string number = std::to_string(frame.entries);
+                if (depth == 1 && (table || top == "symbols"))
+                    AppendPlace(place, "row " + number, "строка " + number);
+                else if (depth == 2 && table)
+                    AppendPlace(place, "column " + number, "столбец " + number);
+                else
+                    AppendPlace(place, "entry " + number, "элемент " + number);
+            }
+        }
+        return place;
+    }
+
+    Dom dom_;
+    std::vector<Frame> frames_;
+};
+
 Json Parse(std::string_view text)
 {
     try {
-        return Json::parse(text);
+        Json top;
+        SchemeJsonBuilder builder(top);
+        Json::sax_parse(text, &builder);
+        return top;
     } catch (const Json::parse_error& e) {
         const std::string offset = std::to_string(e.byte > 0 ? e.byte - 1 : 0);
         if (e.byte >= text.size())
@@ -179,15 +326,37 @@ const Json& Member(const Json& top, const char* key)
     return *it;
 }
 
+// A whole number's value when it is within the signed 64 bits.
+std::optional<std::int64_t> Int64(const Json& value)
+{
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+        return std::nullopt;
+    return value.get<std::int64_t>();
+}
+
+// A whole number as the text writes it, of any size (see SchemeJsonBuilder); empty for any other value.
+std::optional<std::string> WholeNumberText(const Json& value)
+{
+    if (value.is_number_unsigned())
+        return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer())
+        return std::to_string(value.get<std::int64_t>());
+    if (value.is_binary())
+        return std::string(value.get_binary().begin(), value.get_binary().end());
+    return std::nullopt;
+}
+
 int IntegerIn(const Json& value, const Place& place, int low, int high)
 {
-    if (!value.is_number_integer())
+    if (const std::optional<std::int64_t> number = Int64(value); number && *number >= low && *number <= high)
+        return static_cast<int>(*number);
+    const std::optional<std::string> written = WholeNumberText(value);
+    if (!written)
         FailAt(place, "not a whole number", "не целое число");
-    const auto number = value.get<std::int64_t>();
-    if (number < low || number > high)
-        FailAt(place, std::to_string(number) + " is not in " + std::to_string(low) + ".." + std::to_string(high),
-               std::to_string(number) + " вне пределов " + std::to_string(low) + ".." + std::to_string(high));
-    return static_cast<int>(number);
+    FailAt(place, *written + " is not in " + std::to_string(low) + ".." + std::to_string(high),
+           *written + " вне пределов " + std::to_string(low) + ".." + std::to_string(high));
 }
 
 bool Boolean(const Json& value, const Place& place)
@@ -234,13 +403,13 @@ void CheckFormat(const Json& top)
     if (format == top.end() || !format->is_string() || format->get_ref<const std::string&>() != kSchemeFormatName)
         Fail(std::string("key \"format\" is not \"") + kSchemeFormatName + "\"",
              std::string("ключ «format» не равен «") + kSchemeFormatName + "»");
-    if (version == top.end() || !version->is_number_integer() || version->get<std::int64_t>() < 1)
+    const std::optional<std::string> written = version == top.end() ? std::nullopt : WholeNumberText(*version);
+    if (!written || written->front() == '-' || *written == "0")
         Fail("key \"version\" is not a version number", "ключ «version» не номер версии");
-    if (version->get<std::int64_t>() > kSchemeFormatVersion)
-        Fail("the file is of version " + std::to_string(version->get<std::int64_t>()) +
-                 ", newer than this program reads (" + std::to_string(kSchemeFormatVersion) + ")",
-             "файл версии " + std::to_string(version->get<std::int64_t>()) +
-                 " — новее, чем читает эта программа (" + std::to_string(kSchemeFormatVersion) + ")");
+    if (const std::optional<std::int64_t> number = Int64(*version); !number || *number > kSchemeFormatVersion)
+        Fail("the file is of version " + *written + ", newer than this program reads (" +
+                 std::to_string(kSchemeFormatVersion) + ")",
+             "файл версии " + *written + " — новее, чем читает эта программа (" + std::to_string(kSchemeFormatVersion) + ")");
 }
 
 std::string SymbolText(int code) { return code == 0 ? std::string() : std::string(1, static_cast<char>(code)); }

@@ -6,6 +6,7 @@
 #include "view/print_page_batch.h"
 #include "view/screen_units.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -149,6 +150,8 @@ PrintLayout::PrintLayout(const GridModel& grid, PrintCanvas& canvas, PrintJobSet
     MeasureHeaderAndFooter();
     ConvertCellSizes();
     CutIntoStrips();
+    CutIntoPageRows();
+    HandOverLinesToPages();
 }
 
 void PrintLayout::MeasureHeaderAndFooter()
@@ -259,7 +262,7 @@ int PrintLayout::Run(bool drawing, int pageCount)
             row = LayPageRows(strip, row, drawing);
             if (drawing) {
                 cells_->EndPage();
-                DrawOverLines(strip);
+                DrawOverLines(strip, page);
                 FinishPage(page, pageCount);
             }
         }
@@ -345,26 +348,112 @@ std::optional<std::pair<double, double>> PartInside(double x1, double y1, double
     return std::pair{t0, t1};
 }
 
+// A run of columns or rows of a page, of its normal cells only, and the corners they span: cell c
+// spans corners c − fixed .. c − fixed + 1.
+struct CornerSpan {
+    int first, last;
+    double low, high;
+};
+
+std::optional<CornerSpan> NormalSpan(int first, int last, int fixed)
+{
+    first = std::max(first, fixed);
+    if (first > last)
+        return std::nullopt;
+    return CornerSpan{first, last, static_cast<double>(first - fixed), static_cast<double>(last - fixed + 1)};
+}
+
+// Whether the line leaves more than a point on the page: one that only touches its corner leaves
+// nothing there.
+bool Crosses(const GridOverLine& line, const CornerSpan& across, const CornerSpan& down)
+{
+    const auto part = PartInside(line.x1, line.y1, line.x2, line.y2, across.low, down.low, across.high, down.high);
+    return part && part->second > part->first;
+}
+
 } // namespace
 
-// A page shows the corners of its own normal cells; a line is cut where it leaves them, and its
-// outline is clipped there too, so that the parts on neighbouring pages meet edge to edge. Along
-// the chart's outer edges the outline may reach half its width beyond the cells.
-void PrintLayout::DrawOverLines(const PrintStrip& strip)
+void PrintLayout::CutIntoPageRows()
 {
+    // The rows a page takes do not depend on its columns.
+    pageRowStarts_.clear();
+    if (!strips_.empty())
+        for (int row = 0; row < grid_.RowCount();) {
+            pageRowStarts_.push_back(row);
+            row = LayPageRows(strips_.front(), row, false);
+        }
+    pageRowStarts_.push_back(grid_.RowCount());
+}
+
+const std::vector<int>& PrintLayout::OverLinesOfPage(int page) const
+{
+    return pageLines_.at(static_cast<std::size_t>(page) - 1);
+}
+
+// A line is tried on the pages of the strips its columns reach and, in each strip, on those its
+// part within the strip's columns reaches down: the work grows with the lines and the pages they
+// cross, not with the lines times the pages.
+void PrintLayout::HandOverLinesToPages()
+{
+    const std::size_t pagesInStrip = pageRowStarts_.size() - 1;
+    pageLines_.assign(strips_.size() * pagesInStrip, {});
     const std::vector<GridOverLine>& lines = grid_.OverLines;
     const int cols = grid_.ColCount(), rows = grid_.RowCount();
     if (lines.empty() || cols <= GridModel::FixedCols || rows <= GridModel::FixedRows)
         return;
-    // The page's normal columns and rows, as corners: column c spans corners c − 1 .. c.
-    const int firstCol = std::max(strip.first, GridModel::FixedCols), lastCol = strip.last;
-    const int firstRow = std::max(pageFirstRow_, GridModel::FixedRows);
-    const int lastRow = pageFirstRow_ + static_cast<int>(pageRowY_.size()) - 2;
-    if (firstCol > lastCol || firstRow > lastRow)
-        return;
+    // The strips and the pages down a strip that have normal cells, in order across and down.
+    std::vector<std::pair<std::size_t, CornerSpan>> across, down;
+    for (std::size_t s = 0; s < strips_.size(); ++s)
+        if (const auto span = NormalSpan(strips_[s].first, strips_[s].last, GridModel::FixedCols))
+            across.emplace_back(s, *span);
+    for (std::size_t p = 0; p < pagesInStrip; ++p)
+        if (const auto span = NormalSpan(pageRowStarts_[p], pageRowStarts_[p + 1] - 1, GridModel::FixedRows))
+            down.emplace_back(p, *span);
+    // The first span that reaches `low`.
+    const auto from = [](const std::vector<std::pair<std::size_t, CornerSpan>>& spans, double low) {
+        return std::partition_point(spans.begin(), spans.end(), [low](const auto& span) { return span.second.high < low; });
+    };
     const int maxX = cols - GridModel::FixedCols, maxY = rows - GridModel::FixedRows;
-    const double left = firstCol - GridModel::FixedCols, right = lastCol - GridModel::FixedCols + 1;
-    const double top = firstRow - GridModel::FixedRows, bottom = lastRow - GridModel::FixedRows + 1;
+    const auto onGrid = [&](int x, int y) { return x >= 0 && y >= 0 && x <= maxX && y <= maxY; };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const GridOverLine& line = lines[i];
+        if (!onGrid(line.x1, line.y1) || !onGrid(line.x2, line.y2))
+            continue;
+        const double left = std::min(line.x1, line.x2), right = std::max(line.x1, line.x2);
+        const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
+        for (auto a = from(across, left); a != across.end() && a->second.low <= right; ++a) {
+            double top = std::min(line.y1, line.y2), bottom = std::max(line.y1, line.y2);
+            if (dx != 0) {
+                const auto yAt = [&](double x) { return line.y1 + (std::clamp(x, left, right) - line.x1) * dy / dx; };
+                const double y1 = yAt(a->second.low), y2 = yAt(a->second.high);
+                // Widened to whole corners, so that no rounding loses a page the line crosses.
+                top = std::floor(std::min(y1, y2));
+                bottom = std::ceil(std::max(y1, y2));
+            }
+            for (auto d = from(down, top); d != down.end() && d->second.low <= bottom; ++d)
+                if (Crosses(line, a->second, d->second))
+                    pageLines_[a->first * pagesInStrip + d->first].push_back(static_cast<int>(i));
+        }
+    }
+}
+
+// A page shows the corners of its own normal cells; a line is cut where it leaves them, and its
+// outline is clipped there too, so that the parts on neighbouring pages meet edge to edge. Along
+// the chart's outer edges the outline may reach half its width beyond the cells.
+void PrintLayout::DrawOverLines(const PrintStrip& strip, int page)
+{
+    const std::vector<int>& pageLines = OverLinesOfPage(page);
+    if (pageLines.empty())
+        return;
+    const int cols = grid_.ColCount(), rows = grid_.RowCount();
+    // The page's normal columns and rows, as corners.
+    const std::optional<CornerSpan> across = NormalSpan(strip.first, strip.last, GridModel::FixedCols);
+    const std::optional<CornerSpan> down =
+        NormalSpan(pageFirstRow_, pageFirstRow_ + static_cast<int>(pageRowY_.size()) - 2, GridModel::FixedRows);
+    if (!across || !down)
+        return;
+    const auto [firstCol, lastCol, left, right] = *across;
+    const auto [firstRow, lastRow, top, bottom] = *down;
     // A corner coordinate on paper: the edge of its cell and the part of the cell's pitch beyond.
     const auto paperX = [&](double u) {
         const int col = std::min(static_cast<int>(std::floor(u)), lastCol - GridModel::FixedCols) + GridModel::FixedCols;
@@ -392,13 +481,11 @@ void PrintLayout::DrawOverLines(const PrintStrip& strip)
         const GridOverLine* line;
     };
     std::vector<Part> parts;
-    for (const GridOverLine& line : lines) {
-        const auto onGrid = [&](int x, int y) { return x >= 0 && y >= 0 && x <= maxX && y <= maxY; };
-        if (!onGrid(line.x1, line.y1) || !onGrid(line.x2, line.y2))
-            continue;
+    for (const int index : pageLines) {
+        const GridOverLine& line = grid_.OverLines[static_cast<std::size_t>(index)];
         const auto part = PartInside(line.x1, line.y1, line.x2, line.y2, left, top, right, bottom);
-        // A line that only touches the page's corner leaves nothing on it.
-        if (!part || part->second <= part->first)
+        // The page is handed only lines that cross it (see HandOverLinesToPages).
+        if (!part)
             continue;
         const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
         parts.push_back({RoundEven(paperX(line.x1 + part->first * dx)), RoundEven(paperY(line.y1 + part->first * dy)),

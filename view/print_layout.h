@@ -93,6 +93,9 @@ public:
     int SpacingUnit() const { return spacingUnit_; }
     // Left x of the strip's columns, by column index; the entry after the last column is its end.
     int ColumnX(const PrintStrip& strip, int col) const;
+    // The grid's over-lines that cross page `page` (from 1), as indices into its OverLines in their
+    // order: the lines a page is handed to draw.
+    const std::vector<int>& OverLinesOfPage(int page) const;
 
 private:
     static constexpr int kColumnGap = 20;
@@ -103,6 +106,10 @@ private:
     void CutIntoStrips();
     PrintStrip StripFrom(int first) const;
     void PlaceStripColumns(const PrintStrip& strip);
+    // Every strip is cut into pages at the same rows.
+    void CutIntoPageRows();
+    // Sorts the over-lines onto the pages they cross, once: a page then looks at its own lines only.
+    void HandOverLinesToPages();
 
     // The pages: returns the number of pages; draws them only when `drawing`.
     int Run(bool drawing, int pageCount);
@@ -112,7 +119,7 @@ private:
     int LayPageRows(const PrintStrip& strip, int row, bool drawing);
     void FinishPage(int page, int pageCount);
     // The grid's lines over the cells, each as far as it crosses the page's cells.
-    void DrawOverLines(const PrintStrip& strip);
+    void DrawOverLines(const PrintStrip& strip, int page);
 
     // The header and footer texts by position: top-left, top-right, top-centre, bottom-left,
     // bottom-right, bottom-centre, as PrintPosition counts them after None.
@@ -154,6 +161,8 @@ private:
     std::vector<int> rowHeight_;
     std::vector<PrintStrip> strips_;
     std::vector<int> columnX_; // left x of each column within its own strip; one more for the end
+    std::vector<int> pageRowStarts_; // the first row of each page of a strip; one more, the row count
+    std::vector<std::vector<int>> pageLines_; // by page from 0: see OverLinesOfPage
     std::vector<Measured> measured_;
     std::size_t lastMeasured_ = 0;
     std::vector<int> pageColumnX_; // the columns of the strip being printed, the repeated one first

@@ -4,6 +4,7 @@
 #include "files/output_file.h"
 #include "scheme/stitch_edit.h"
 #include "scheme/symbol_spread.h"
+#include "tests/read_file.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 namespace velmora {
 namespace {
@@ -240,16 +242,21 @@ struct Damage {
     std::string russian;
 };
 
-void ExpectRefused(const Json& file, const Damage& damage)
+// The text is refused with a message that holds `english`, and in Russian `russian` (any message
+// when that is empty).
+void ExpectRefused(std::string_view text, const std::string& english, const std::string& russian)
 {
     try {
-        ParseSchemeFile(file.dump());
+        ParseSchemeFile(text);
         ADD_FAILURE() << "opened";
     } catch (const SchemeFileError& e) {
-        EXPECT_NE(std::string(e.what()).find(damage.english), std::string::npos) << e.what();
-        EXPECT_NE(e.russian().find(damage.russian), std::string::npos) << e.russian();
+        EXPECT_NE(std::string(e.what()).find(english), std::string::npos) << e.what();
+        EXPECT_FALSE(e.russian().empty());
+        EXPECT_NE(e.russian().find(russian), std::string::npos) << e.russian();
     }
 }
+
+void ExpectRefused(const Json& file, const Damage& damage) { ExpectRefused(file.dump(), damage.english, damage.russian); }
 
 // The first legend row of a thread other than White.
 Json& ThreadRow(Json& file) { return file["legend"][2]; }
@@ -382,6 +389,58 @@ TEST(SchemeFileTest, RefusesADamagedLineNamingIt)
     }
 }
 
+// A key given twice in one object is refused wherever it stands, also where nothing is read; a
+// whole number too large for the reader is quoted as written, within 64 bits or beyond them. The
+// files among the test data are seeds of the reader's fuzzing too.
+TEST(SchemeFileTest, RefusesAKeyGivenTwiceAndQuotesLargeNumbersAsWritten)
+{
+    SchemeDocument saved = Built(12, 10, 6, false);
+    AddBackstitch(saved, {kDmcWhite, 0, 0, 12, 10});
+    const std::string good = SchemeFileText(saved);
+    const auto edited = [&good](const std::string& pattern, const std::string& replacement) {
+        const std::string text = std::regex_replace(good, std::regex(pattern), replacement,
+                                                    std::regex_constants::format_first_only);
+        EXPECT_NE(text, good) << pattern;
+        return text;
+    };
+    const auto data = [](const char* name) { return ReadFileText(fs::path(VELMORA_TEST_DATA_DIR) / "schemes" / name); };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"a line's thread twice", data("rose-14x10-thread-twice.velmora"),
+         "key \"backstitches\", entry 1: key \"thread\" is given twice",
+         "ключ «backstitches», элемент 1: ключ «thread» указан дважды"},
+        {"a corner of 2^64 - 1", data("rose-14x10-huge-corner.velmora"),
+         "key \"backstitches\", entry 2, \"to\" x: 18446744073709551615 is not in 0..14",
+         "«to» x: 18446744073709551615 вне пределов 0..14"},
+        {"the width twice", edited("\"width\": 12,", "\"width\": 12, \"width\": 12,"), "key \"width\" is given twice",
+         "ключ «width» указан дважды"},
+        {"the cloth's count twice", edited("\"count\": 14,", "\"count\": 14, \"count\": 14,"),
+         "key \"fabric\": key \"count\" is given twice", "ключ «fabric»: ключ «count» указан дважды"},
+        {"a key twice in the unread threads", edited("\"skeins\": (\\d+)", "\"skeins\": $1, \"skeins\": $1"),
+         "key \"threads\", entry 1: key \"skeins\" is given twice", "ключ «threads», элемент 1: ключ «skeins»"},
+        {"a corner beyond 64 bits", edited("\"to\": \\[12,", "\"to\": [36893488147419103232,"),
+         "key \"backstitches\", entry 1, \"to\" x: 36893488147419103232 is not in 0..12",
+         "36893488147419103232 вне пределов 0..12"},
+        {"a stitch far below 0", edited("\"chart\": \\[\n    \\[\\d+", "\"chart\": [\n    [-9223372036854775809"),
+         "key \"chart\", row 1, column 1: -9223372036854775809 is not in 0..255",
+         "-9223372036854775809 вне пределов 0..255"},
+        {"a width beyond 64 bits", edited("\"width\": 12", "\"width\": 100000000000000000000"),
+         "key \"width\": 100000000000000000000 is not in 10..1000", "ключ «width»: 100000000000000000000 вне"},
+        {"version 2^64 - 1", edited("\"version\": 1", "\"version\": 18446744073709551615"),
+         "the file is of version 18446744073709551615, newer than", "файл версии 18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.text, c.english, c.russian);
+    }
+    // A number beyond 64 bits where nothing reads it, a finished size, opens as before.
+    EXPECT_EQ(SchemeFileText(ParseSchemeFile(edited("\"width_mm\": \\d+", "\"width_mm\": 99999999999999999999"))), good);
+}
+
 std::string Repeated(std::string_view part, int times)
 {
     std::string text;
@@ -414,13 +473,7 @@ TEST(SchemeFileTest, RefusesHostileTextBeforeParsingIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            ParseSchemeFile(c.text);
-            ADD_FAILURE() << "opened";
-        } catch (const SchemeFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.english), std::string::npos) << e.what();
-            EXPECT_FALSE(e.russian().empty());
-        }
+        ExpectRefused(c.text, c.english, "");
     }
 }
 

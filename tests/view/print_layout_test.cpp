@@ -752,6 +752,41 @@ TEST(PrintLayoutLines, ALineCrossingPagesIsDrawnOnEachAndLeavesTheCellsAlone)
               std::make_tuple(173, 167, 173 + 41 * 37 + 3, 167 + 31 * 49 + 3));
 }
 
+// On the same four pages, each line is handed to the pages it crosses and drawn there, and on no
+// other page: a line along a cut between pages belongs to both, one through the corner where four
+// pages meet only to the two it passes through, one off the grid to none.
+TEST(PrintLayoutLines, EachPageIsHandedTheLinesThatCrossItAndNoOthers)
+{
+    GridModel chart = Chart(100, 100, false);
+    const std::array<std::array<int, 4>, 7> ends = {{
+        {10, 10, 20, 20},   // 0: inside page 1
+        {60, 50, 70, 56},   // 1: pages 1, 3 and 4
+        {63, 10, 63, 20},   // 2: along the cut between the strips
+        {60, 55, 66, 49},   // 3: through corner (63, 52)
+        {0, 0, 100, 100},   // 4: across the chart, missing page 3
+        {90, 90, 90, 150},  // 5: off the grid
+        {10, 52, 20, 52},   // 6: along the cut between pages 1 and 2
+    }};
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const auto [x1, y1, x2, y2] = ends[i];
+        chart.OverLines.push_back({x1, y1, x2, y2, static_cast<ColorValue>(i + 1), clBlack});
+    }
+    const std::map<int, std::vector<int>> expected = {{1, {0, 1, 2, 4, 6}}, {2, {3, 4, 6}}, {3, {1, 2, 3}}, {4, {1, 4}}};
+    RecordingCanvas canvas(false);
+    PrintLayout layout(chart, canvas, Landscape());
+    layout.PrintPages(layout.CountPages());
+    ASSERT_EQ(canvas.page, 4);
+    for (const auto& [page, lines] : expected) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(layout.OverLinesOfPage(page), lines);
+        std::vector<int> drawn;
+        for (const auto& stroke : canvas.strokes)
+            if (stroke.page == page && stroke.color != clBlack)
+                drawn.push_back(static_cast<int>(stroke.color) - 1);
+        EXPECT_EQ(drawn, lines);
+    }
+}
+
 // Lines of 310 of 5 and 10 stitches and one of White of 1 stitch, on 14 count (25.4 / 14 mm a
 // stitch): 27.2 mm and 1.8 mm, listed in legend order below the legend, whatever the skeins column
 // does; a legend without lines stays as it is.
