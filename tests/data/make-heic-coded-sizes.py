@@ -25,21 +25,23 @@ def box(kind, payload, version=None, flags=0):
     return struct.pack(">I", 8 + len(payload)) + kind + payload
 
 
-def encode_flat(side, tmp):
-    """The hvcC box and the coded data of a flat grey side × side picture, 4:2:0, as heif-enc
-    writes them."""
+def encode_flat(side, tmp, av1=False):
+    """The decoder configuration box (hvcC, or av1C) and the coded data of a flat grey side × side
+    picture, 4:2:0, as heif-enc writes them with x265 (or aom)."""
     y4m = os.path.join(tmp, "flat%d.y4m" % side)
     with open(y4m, "wb") as f:
         f.write(b"YUV4MPEG2 W%d H%d F25:1 Ip A1:1 C420jpeg\nFRAME\n" % (side, side))
         f.write(b"\x80" * (side * side * 3 // 2))
-    heic = os.path.join(tmp, "flat%d.heic" % side)
-    subprocess.run(["heif-enc", "-q", "50", "-p", "preset=ultrafast", y4m, "-o", heic], check=True)
-    data = open(heic, "rb").read()
-    at = data.index(b"hvcC") - 4
-    hvcc = data[at:at + struct.unpack(">I", data[at:at + 4])[0]]
+    out = os.path.join(tmp, "flat%d.%s" % (side, "avif" if av1 else "heic"))
+    options = ["-A", "-p", "speed=9"] if av1 else ["-p", "preset=ultrafast"]
+    subprocess.run(["heif-enc", "-q", "50", *options, y4m, "-o", out], check=True)
+    os.remove(y4m)
+    data = open(out, "rb").read()
+    at = data.index(b"av1C" if av1 else b"hvcC") - 4
+    configuration = data[at:at + struct.unpack(">I", data[at:at + 4])[0]]
     at = data.index(b"mdat") - 4
     coded = data[at + 8:at + struct.unpack(">I", data[at:at + 4])[0]]
-    return hvcc, coded
+    return configuration, coded
 
 
 def parameter_sets(hvcc):
@@ -67,9 +69,10 @@ def clap(width, height):
     return box(b"clap", struct.pack(">8I", width, 1, height, 1, 0, 1, 0, 1))
 
 
-def heif(items, references, primary):
+def heif(items, references, primary, brands=(b"heic", b"mif1", b"heic")):
     """A HEIF file of `items`: (id, type, hidden, [(property box, essential)], data), with
-    `references`: (type, from, [to, ...]); each item's data lies in the mdat box."""
+    `references`: (type, from, [to, ...]); each item's data lies in the mdat box. `brands` are
+    the major brand, then the compatible ones."""
     properties, associations = [], []
     for item_id, _, _, props, _ in items:
         indices = []
@@ -86,7 +89,7 @@ def heif(items, references, primary):
     iref = box(b"iref", b"".join(box(kind, struct.pack(">HH", source, len(targets)) +
                                      b"".join(struct.pack(">H", t) for t in targets))
                                  for kind, source, targets in references), version=0)
-    ftyp = box(b"ftyp", b"heic" + struct.pack(">I", 0) + b"mif1heic")
+    ftyp = box(b"ftyp", brands[0] + struct.pack(">I", 0) + b"".join(brands[1:]))
     hdlr = box(b"hdlr", struct.pack(">I", 0) + b"pict" + b"\0" * 12 + b"\0", version=0)
     pitm = box(b"pitm", struct.pack(">H", primary), version=0)
 
