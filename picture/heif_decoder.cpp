@@ -3,6 +3,7 @@
 #include "decoded_pixels.h"
 #include "decoder_library.h"
 #include "heif_items.h"
+#include "silenced_stderr.h"
 
 #include <libheif/heif.h>
 
@@ -175,10 +176,11 @@ void Check(const heif_error& error)
         fault = PictureFault::TooLarge;
     else if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
         fault = PictureFault::Unsupported;
-    // libheif's words: "Invalid input: No 'ftyp' box", "Security limit exceeded: …"
-    throw PictureError(std::string("the HEIF file cannot be read: ") +
-                           (error.message != nullptr ? error.message : "unknown error"),
-                       fault);
+    // libheif's words: "Invalid input: No 'ftyp' box", "Security limit exceeded: …", some with a line
+    // break at the end.
+    std::string words = error.message != nullptr ? error.message : "unknown error";
+    words.erase(words.find_last_not_of(" \n") + 1);
+    throw PictureError("the HEIF file cannot be read: " + words, fault);
 }
 
 } // namespace
@@ -222,9 +224,14 @@ Bitmap DecodeHeif(std::span<const std::uint8_t> file)
     options->strict_decoding = 1;        // a damaged file is refused, not patched up
 
     heif_image* rawImage = nullptr;
-    Check(heif.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()));
+    heif_error decoded{};
+    {
+        const SilencedStderr silence;
+        decoded = heif.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    }
     const std::unique_ptr<const heif_image, ImageDeleter> image(rawImage);
+    Check(decoded);
 
     const int width = heif.heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif.heif_image_get_height(image.get(), heif_channel_interleaved);

@@ -198,6 +198,13 @@ def main():
     write("avif-frame-8192x8192-beyond-its-sequence-64x64.avif", heif(
         [(1, b"av01", False, [(av1c8192, True), (ispe(64, 64), False)],
           obu(2, b"") + obu(OBU_SEQUENCE_HEADER, small) + obu(OBU_FRAME, large))], [], 1, AVIF))
+    # An OBU of the reserved type 0 before the sequence header, and the frame cut short: dav1d
+    # skips the first and refuses the second, and says both on the standard error.
+    frame64 = dict(obus(coded64))[OBU_FRAME]
+    write("avif-unknown-obu-and-frame-cut-short.avif", heif(
+        [(1, b"av01", False, [(av1c64, True), (ispe(64, 64), False)],
+          obu(2, b"") + obu(0, bytes(range(23))) + obu(OBU_SEQUENCE_HEADER, sequence64) +
+          obu(OBU_FRAME, frame64[:len(frame64) // 2]))], [], 1, AVIF))
 
 
 if __name__ == "__main__":

@@ -60,6 +60,99 @@ def parameter_sets(hvcc):
     return out
 
 
+def unescaped(payload):
+    """The payload of a NAL unit without its emulation prevention bytes."""
+    out, zeros = bytearray(), 0
+    for byte in payload:
+        if zeros >= 2 and byte == 3:
+            zeros = 0
+            continue
+        zeros = zeros + 1 if byte == 0 else 0
+        out.append(byte)
+    return bytes(out)
+
+
+def escaped(payload):
+    out, zeros = bytearray(), 0
+    for byte in payload:
+        if zeros >= 2 and byte <= 3:
+            out.append(3)
+            zeros = 0
+        zeros = zeros + 1 if byte == 0 else 0
+        out.append(byte)
+    return bytes(out)
+
+
+def sps_with_inter_depth(sps, depth):
+    """An SPS NAL unit of a single sub-layer, as x265 writes it, with max_transform_hierarchy_depth_inter
+    set to `depth`."""
+    bits = "".join(format(b, "08b") for b in unescaped(sps[2:]))
+    at = 4 + 3 + 1 + 88 + 8  # VPS id, sub-layers (0 more), nesting flag, profile, tier and level
+    assert bits[4:7] == "000"
+
+    def ue():
+        nonlocal at
+        zeros = bits.index("1", at) - at
+        value = int(bits[at + zeros:at + 2 * zeros + 1], 2) - 1
+        at += 2 * zeros + 1
+        return value
+
+    ue()  # sps_seq_parameter_set_id
+    assert ue() == 1  # 4:2:0
+    ue(), ue()  # the size
+    if bits[at] == "1":
+        at += 1
+        for _ in range(4):
+            ue()
+    else:
+        at += 1
+    for _ in range(3):
+        ue()  # bit depths, log2_max_pic_order_cnt_lsb_minus4
+    at += 1  # sps_sub_layer_ordering_info_present_flag
+    for _ in range(3):
+        ue()  # the one sub-layer's ordering
+    for _ in range(4):
+        ue()  # coding and transform block sizes
+    start = at
+    ue()
+    coded = format(depth + 1, "b")
+    bits = bits[:start] + "0" * (len(coded) - 1) + coded + bits[at:bits.rindex("1")] + "1"
+    bits += "0" * (-len(bits) % 8)
+    return sps[:2] + escaped(bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)))
+
+
+def hvcc_with_sps(hvcc, sps):
+    """The hvcC box with its sequence parameter set replaced."""
+    at = 8 + 22
+    arrays = hvcc[at]
+    out = hvcc[8:at + 1]
+    at += 1
+    for _ in range(arrays):
+        kind, count = hvcc[at], struct.unpack(">H", hvcc[at + 1:at + 3])[0]
+        out += hvcc[at:at + 3]
+        at += 3
+        for _ in range(count):
+            length = struct.unpack(">H", hvcc[at:at + 2])[0]
+            unit = hvcc[at + 2:at + 2 + length]
+            if (kind & 0x3F) == 33:
+                unit = sps
+            out += struct.pack(">H", len(unit)) + unit
+            at += 2 + length
+    return box(b"hvcC", out)
+
+
+def sps_of(hvcc):
+    at = 8 + 22 + 1
+    for _ in range(hvcc[8 + 22]):
+        kind, count = hvcc[at], struct.unpack(">H", hvcc[at + 1:at + 3])[0]
+        at += 3
+        for _ in range(count):
+            length = struct.unpack(">H", hvcc[at:at + 2])[0]
+            if (kind & 0x3F) == 33:
+                return hvcc[at + 2:at + 2 + length]
+            at += 2 + length
+
+
 def ispe(width, height):
     return box(b"ispe", struct.pack(">II", width, height), version=0)
 
@@ -151,6 +244,11 @@ def main():
         [(1, b"hvc1", False, [(hvcc64, True), (ispe(64, 64), False)], coded64),
          (2, b"hvc1", False, [(hvcc8192, True), (ispe(64, 64), False), (alpha, True)], coded8192)],
         [(b"auxl", 2, [1])], 1))
+    # A 64 × 64 picture whose SPS allows a deeper transform tree than its block sizes leave room
+    # for: libde265 refuses it, and says so on the standard error.
+    bad = hvcc_with_sps(hvcc64, sps_with_inter_depth(sps_of(hvcc64), 7))
+    write("heic-sps-transform-depth-beyond-block-sizes.heic", heif(
+        [(1, b"hvc1", False, [(bad, True), (ispe(64, 64), False)], coded64)], [], 1))
 
 if __name__ == "__main__":
     main()
