@@ -15,10 +15,10 @@ const char* const kCliUsage =
 
 Makes a cross-stitch scheme from PICTURE and writes it into DIR (default: the current folder).
 PICTURE is a Windows bitmap, JPEG (turned upright as its EXIF orientation says), PNG, WebP
-(the first frame of an animation), GIF (the first frame), TIFF (the first page) or HEIC/HEIF
-picture, told by its content whatever its name; transparency is laid on white. Given a scheme
-file instead (a scheme.json of an earlier run or a .velmora file the window saved, also told
-by its content), writes the same files as the run that made it; --width, --height, --colors,
+(the first frame of an animation), GIF (the first frame), TIFF (the first page), HEIC/HEIF or
+AVIF picture, told by its content whatever its name; transparency is laid on white. Given a
+scheme file instead (a scheme.json of an earlier run or a .velmora file the window saved, also
+told by its content), writes the same files as the run that made it; --width, --height, --colors,
 --dither, --perceptual and --symbols do not apply to it.
   scheme.json   the scheme file: the request, the cloth with the finished size ("fabric"),
                 the legend (every row, header first), each thread's stitches and skeins to

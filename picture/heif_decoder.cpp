@@ -3,6 +3,7 @@
 #include "decoded_pixels.h"
 #include "decoder_library.h"
 #include "heif_items.h"
+#include "silenced_stderr.h"
 
 #include <libheif/heif.h>
 
@@ -19,6 +20,7 @@ namespace {
 // libheif is opened the first time a HEIF file is decoded, not linked: with it come its HEVC and
 // AV1 codecs, and loading those alone costs every run of the programs about 5 MB of memory.
 #define VELMORA_HEIF_FUNCTIONS(F)                                                                      \
+    F(heif_have_decoder_for_format)                                                                    \
     F(heif_context_alloc)                                                                              \
     F(heif_context_free)                                                                               \
     F(heif_context_set_maximum_image_size_limit)                                                       \
@@ -85,12 +87,29 @@ std::string SizeText(std::uint64_t width, std::uint64_t height)
     return std::to_string(width) + " × " + std::to_string(height);
 }
 
-// Weighs what libde265 will decode before libheif asks it to. libheif takes an image's size from
-// its "ispe" property, but the decoder allocates and decodes the picture its sequence parameter set
-// codes, and only then is it cropped: a few kilobytes that declare 16 × 16 pixels can code
-// 8192 × 8192. So each image counts at the larger of the two sizes, once for every time it is
-// decoded (every grid cell that names it, every picture its data holds), and all of them together
-// must be paid for by the file as one picture is.
+const char* CodingName(HeifCoding coding) { return coding == HeifCoding::Av1 ? "AV1" : "HEVC"; }
+
+// libheif reads a file whichever codecs its images need, and only its decode call would find one
+// missing (newer Debian releases ship each of libheif's codecs as a plugin package of its own).
+void CheckDecoders(const Libheif& heif, const HeifDecodingPlan& plan)
+{
+    for (const HeifCodedImage& image : plan.images) {
+        const bool av1 = image.coding == HeifCoding::Av1;
+        if (heif.heif_have_decoder_for_format(av1 ? heif_compression_AV1 : heif_compression_HEVC) == 0)
+            throw PictureError(std::string("the HEIF file cannot be read: ") +
+                                   (av1 ? "AVIF pictures need libheif's AV1 decoder"
+                                        : "HEIC pictures need libheif's HEVC decoder") +
+                                   ", which is not installed",
+                               PictureFault::Unsupported);
+    }
+}
+
+// Weighs what libde265 and dav1d will decode before libheif asks them to. libheif takes an image's
+// size from its "ispe" property, but the decoder allocates and decodes the picture its HEVC
+// sequence parameter set or its AV1 sequence and frame headers code, and only then is it cropped:
+// a few kilobytes that declare 16 × 16 pixels can code 8192 × 8192. So each image counts at the
+// larger of the two sizes, once for every time it is decoded (every grid cell that names it, every
+// picture its data holds), and all of them together must be paid for by the file as one picture is.
 void WeighCodedImages(const HeifDecodingPlan& plan, std::uint64_t fileBytes)
 {
     if (plan.derivationCut)
@@ -109,7 +128,7 @@ void WeighCodedImages(const HeifDecodingPlan& plan, std::uint64_t fileBytes)
     for (const HeifCodedImage& image : plan.images)
         nalUnits += image.decodes * image.nalUnits; // at most 1024 × 65536
     if (plan.nalUnitsLeft == 0 || nalUnits > kMaxHeifNalUnits)
-        throw PictureError("the HEIF picture's HEVC data is split into more than " + std::to_string(kMaxHeifNalUnits) +
+        throw PictureError("the HEIF picture's coded data is split into more than " + std::to_string(kMaxHeifNalUnits) +
                                " units",
                            PictureFault::TooLarge);
 
@@ -117,15 +136,17 @@ void WeighCodedImages(const HeifDecodingPlan& plan, std::uint64_t fileBytes)
     std::uint64_t pictures = 0;
     for (const HeifCodedImage& image : plan.images) {
         const std::string item = "its image " + std::to_string(image.item);
+        const std::string coding = CodingName(image.coding);
         if (image.parameterSets.empty())
-            throw PictureError("the HEIF file is damaged: " + item + " has no HEVC sequence parameter set");
+            throw PictureError("the HEIF file is damaged: " + item + " has no " + coding +
+                               (image.coding == HeifCoding::Av1 ? " sequence header" : " sequence parameter set"));
         std::uint64_t width = image.declaredWidth;
         std::uint64_t height = image.declaredHeight;
         for (const HevcPictureSize& coded : image.parameterSets) {
             if (image.declaredWidth != 0 && !CroppingExplains(image, coded))
                 throw PictureError("the HEIF file is damaged: " + item + " is declared as " +
-                                   SizeText(image.declaredWidth, image.declaredHeight) + " pixels but its HEVC data codes " +
-                                   SizeText(coded.codedWidth, coded.codedHeight));
+                                   SizeText(image.declaredWidth, image.declaredHeight) + " pixels but its " + coding +
+                                   " data codes " + SizeText(coded.codedWidth, coded.codedHeight));
             width = std::max<std::uint64_t>(width, coded.codedWidth);
             height = std::max<std::uint64_t>(height, coded.codedHeight);
         }
@@ -155,10 +176,11 @@ void Check(const heif_error& error)
         fault = PictureFault::TooLarge;
     else if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
         fault = PictureFault::Unsupported;
-    // libheif's words: "Invalid input: No 'ftyp' box", "Security limit exceeded: …"
-    throw PictureError(std::string("the HEIF file cannot be read: ") +
-                           (error.message != nullptr ? error.message : "unknown error"),
-                       fault);
+    // libheif's words: "Invalid input: No 'ftyp' box", "Security limit exceeded: …", some with a line
+    // break at the end.
+    std::string words = error.message != nullptr ? error.message : "unknown error";
+    words.erase(words.find_last_not_of(" \n") + 1);
+    throw PictureError("the HEIF file cannot be read: " + words, fault);
 }
 
 } // namespace
@@ -188,7 +210,9 @@ Bitmap DecodeHeif(std::span<const std::uint8_t> file)
     for (const auto& [width, height] : HeifDerivedCanvasSizes(file))
         decoded::CheckDeclaredPicture("HEIF", static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 16,
                                       file.size());
-    WeighCodedImages(PlanHeifDecoding(file), file.size());
+    const HeifDecodingPlan plan = PlanHeifDecoding(file);
+    CheckDecoders(heif, plan);
+    WeighCodedImages(plan, file.size());
 
     const bool alpha = heif.heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = alpha && heif.heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
@@ -200,9 +224,14 @@ Bitmap DecodeHeif(std::span<const std::uint8_t> file)
     options->strict_decoding = 1;        // a damaged file is refused, not patched up
 
     heif_image* rawImage = nullptr;
-    Check(heif.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()));
+    heif_error decoded{};
+    {
+        const SilencedStderr silence;
+        decoded = heif.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    }
     const std::unique_ptr<const heif_image, ImageDeleter> image(rawImage);
+    Check(decoded);
 
     const int width = heif.heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif.heif_image_get_height(image.get(), heif_channel_interleaved);

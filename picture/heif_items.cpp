@@ -1,5 +1,7 @@
 #include "heif_items.h"
 
+#include "av1_headers.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -362,16 +364,92 @@ void ReadCodedData(const Item& item, HeifCodedImage& image, std::uint64_t& budge
     }
 }
 
+// ---- What an AV1-coded item holds ----
+
+constexpr int kObuSequenceHeader = 1;
+constexpr int kObuFrameHeader = 3;
+constexpr int kObuFrame = 6;
+// The sequence and frame headers are read from at most this many bytes: a sequence header of 32
+// operating points with decoder models, a frame header up to its size, take fewer than 400.
+constexpr std::size_t kAv1HeaderBytes = 512;
+
+// The OBUs libheif hands dav1d: the configuration OBUs of the item's first "av1C" box, then the
+// item's data, one stream; an OBU without a size field reaches to its end. Reads no more than
+// `budget` OBUs, and takes what it reads from it.
+void ReadAv1Stream(std::span<const std::uint8_t> configuration, const Item& item, HeifCodedImage& image,
+                   std::uint64_t& budget)
+{
+    std::vector<std::span<const std::uint8_t>> parts{configuration};
+    parts.insert(parts.end(), item.extents.begin(), item.extents.end());
+    ItemBytes data(parts);
+    std::optional<Av1Sequence> sequence;
+    std::array<std::uint8_t, kAv1HeaderBytes> head{};
+    std::uint64_t at = 0;
+    while (at < data.size() && budget > 0) {
+        --budget;
+        ++image.nalUnits;
+        std::array<std::uint8_t, 10> header{}; // the OBU header, its extension and a size of 8 bytes at most
+        const std::size_t got = data.read(at, header);
+        const bool extended = (header[0] & 4) != 0;
+        std::size_t headerBytes = extended ? 2 : 1;
+        if ((header[0] & 0x80) != 0 || got < headerBytes) // obu_forbidden_bit
+            return;
+        std::uint64_t size = 0;
+        if ((header[0] & 2) != 0) { // obu_has_size_field: leb128
+            int shift = 0;
+            for (;; ++headerBytes, shift += 7) {
+                if (headerBytes >= got || shift > 49)
+                    return;
+                size |= std::uint64_t{header[headerBytes] & 0x7Fu} << shift;
+                if ((header[headerBytes] & 0x80) == 0)
+                    break;
+            }
+            ++headerBytes;
+        } else {
+            size = data.size() - at - headerBytes;
+        }
+        if (size > data.size() - at - headerBytes)
+            return;
+        const int type = (header[0] >> 3) & 15;
+        const int temporalId = extended ? header[1] >> 5 : 0;
+        const int spatialId = extended ? (header[1] >> 3) & 3 : 0;
+        const std::size_t wanted = std::min<std::size_t>(head.size(), size);
+        const auto payload = std::span<const std::uint8_t>(head).first(data.read(at + headerBytes, std::span(head).first(wanted)));
+        if (type == kObuSequenceHeader) {
+            if (std::optional<Av1Sequence> found = ReadAv1SequenceHeader(payload)) {
+                sequence = std::move(found);
+                image.parameterSets.push_back({sequence->maxWidth, sequence->maxHeight, sequence->maxWidth,
+                                               sequence->maxHeight});
+            }
+        } else if ((type == kObuFrameHeader || type == kObuFrame) && sequence) {
+            const Av1FrameSize frame = ReadAv1FrameSize(payload, *sequence, temporalId, spatialId);
+            if (frame.kind != Av1FrameSize::ShowsExisting)
+                ++image.pictures;
+            // The decoder allocates a frame as its header says, whatever its sequence header allows.
+            const bool beyond = frame.width > sequence->maxWidth || frame.height > sequence->maxHeight;
+            if (frame.kind == Av1FrameSize::Coded && beyond)
+                image.parameterSets.push_back({frame.width, frame.height, frame.width, frame.height});
+        }
+        at += headerBytes + size;
+    }
+}
+
 HeifCodedImage ReadCodedImage(const BoxReader& reader, const ItemIndex& index, std::uint64_t id, const Item& item,
-                              std::uint64_t& nalBudget)
+                              HeifCoding coding, std::uint64_t& nalBudget)
 {
     HeifCodedImage image;
     image.item = id;
+    image.coding = coding;
+    std::optional<std::span<const std::uint8_t>> av1Configuration;
     for (const std::uint32_t p : item.properties) {
         const Property& property = index.properties[p];
         const BoxRange box = property.payload;
-        if (property.type == FourCc("hvcC")) {
+        if (property.type == FourCc("hvcC") && coding == HeifCoding::Hevc) {
             ReadDecoderConfiguration(reader, box, image, nalBudget);
+        } else if (property.type == FourCc("av1C") && !av1Configuration) {
+            // After the marker, version, profile, level and flags: the configuration OBUs.
+            av1Configuration = box.end - box.begin > 4 ? reader.bytes().subspan(box.begin + 4, box.end - box.begin - 4)
+                                                       : std::span<const std::uint8_t>{};
         } else if (property.type == FourCc("ispe")) {
             image.declaredWidth = static_cast<std::uint32_t>(reader.u(box.begin + 4, 4));
             image.declaredHeight = static_cast<std::uint32_t>(reader.u(box.begin + 8, 4));
@@ -384,7 +462,10 @@ HeifCodedImage ReadCodedImage(const BoxReader& reader, const ItemIndex& index, s
             image.apertureHeight = rounded(box.begin + 8);
         }
     }
-    ReadCodedData(item, image, nalBudget);
+    if (coding == HeifCoding::Hevc)
+        ReadCodedData(item, image, nalBudget);
+    else
+        ReadAv1Stream(av1Configuration.value_or(std::span<const std::uint8_t>{}), item, image, nalBudget);
     return image;
 }
 
@@ -457,7 +538,7 @@ void AddPlan(const BoxReader& reader, const ItemIndex& index, HeifDecodingPlan& 
         if (found == index.items.end())
             continue;
         const Item& item = found->second;
-        if (HasType(item, FourCc("hvc1")))
+        if (HasType(item, FourCc("hvc1")) || HasType(item, FourCc("av01")))
             codedDecodes[id] = std::min(codedDecodes[id] + decodes, kManyDecodes);
         if (HasType(item, FourCc("grid")) || HasType(item, FourCc("iovl")) || HasType(item, FourCc("iden"))) {
             auto known = sourcesOf.find(id);
@@ -472,10 +553,17 @@ void AddPlan(const BoxReader& reader, const ItemIndex& index, HeifDecodingPlan& 
                     visit(auxiliary, decodes);
     }
     for (const auto& [id, decodes] : codedDecodes) {
-        HeifCodedImage image = ReadCodedImage(reader, index, id, index.items.at(id), plan.nalUnitsLeft);
-        image.decodes = decodes;
-        plan.codedDecodes = std::min(plan.codedDecodes + decodes, kManyDecodes);
-        plan.images.push_back(std::move(image));
+        const Item& item = index.items.at(id);
+        // An item that "iinf" names twice, with both types, is weighed as both.
+        for (const auto& [type, coding] :
+             {std::pair{FourCc("hvc1"), HeifCoding::Hevc}, std::pair{FourCc("av01"), HeifCoding::Av1}}) {
+            if (!HasType(item, type))
+                continue;
+            HeifCodedImage image = ReadCodedImage(reader, index, id, item, coding, plan.nalUnitsLeft);
+            image.decodes = decodes;
+            plan.codedDecodes = std::min(plan.codedDecodes + decodes, kManyDecodes);
+            plan.images.push_back(std::move(image));
+        }
     }
 }
 

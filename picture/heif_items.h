@@ -1,8 +1,9 @@
 #pragma once
 
 // What decoding the primary image of a HEIF file will take, read from its boxes before libheif
-// decodes anything: libheif allocates a coded image as its HEVC stream's sequence parameter set
-// says and a grid or overlay as its own data says, whatever size their "ispe" properties declare.
+// decodes anything: libheif's decoders allocate a coded image as its HEVC stream's sequence
+// parameter set or its AV1 stream's sequence and frame headers say, and libheif a grid or overlay
+// as its own data says, whatever size their "ispe" properties declare.
 
 #include "hevc_sps.h"
 
@@ -18,21 +19,27 @@ namespace velmora {
 // with their alpha tiles take 2050.
 constexpr std::uint64_t kMaxHeifDerivationSteps = 4096;
 
-// The NAL units of all images' data and decoder configurations that a plan reads at most. A still
-// picture has a handful, and libde265 takes each unit on its own, so a few bytes of empty units are
-// work out of proportion.
+// The NAL units (HEVC) or OBUs (AV1) of all images' data and decoder configurations that a plan
+// reads at most. A still picture has a handful, and the decoders take each unit on its own, so a
+// few bytes of empty units are work out of proportion.
 constexpr std::uint64_t kMaxHeifNalUnits = 65536;
 
-// One HEVC-coded image item that the primary image is decoded from.
+enum class HeifCoding { Hevc, Av1 };
+
+// One coded image item that the primary image is decoded from.
 struct HeifCodedImage {
     std::uint64_t item = 0;
+    HeifCoding coding = HeifCoding::Hevc;
     std::uint32_t declaredWidth = 0; // its "ispe" property; 0 when it has none
     std::uint32_t declaredHeight = 0;
     std::uint32_t apertureWidth = 0; // its clean aperture ("clap"); 0 when it has none
     std::uint32_t apertureHeight = 0;
-    std::vector<HevcPictureSize> parameterSets; // of every SPS in its "hvcC" boxes and in its data
-    std::uint64_t pictures = 0; // the pictures its data codes (slices that start one)
-    std::uint64_t nalUnits = 0; // the NAL units of its data
+    // The sizes its stream codes: HEVC, of every SPS in its "hvcC" boxes and in its data; AV1, the
+    // largest frame of every sequence header in its "av1C" box and in its data (shown whole), and
+    // any frame whose header sets a size beyond that of its sequence header.
+    std::vector<HevcPictureSize> parameterSets;
+    std::uint64_t pictures = 0; // the pictures its data codes (slices that start one, frame headers)
+    std::uint64_t nalUnits = 0; // the NAL units or OBUs of its data
     std::uint64_t decodes = 0;  // how often it is decoded: once for each grid cell or overlay that names it
 };
 

@@ -1,5 +1,7 @@
 #include "hevc_sps.h"
 
+#include "bit_reader.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -16,64 +18,40 @@ constexpr std::size_t kSpsHeadBytes = 160;
 // libde265 refuses an Exp-Golomb number of more than 20 leading zeros.
 constexpr int kMaxLeadingZeros = 20;
 
-// A bit reader over the raw payload: 0x000003 loses its 03, which the encoder put in so that no
-// start code appears inside the data.
-class RbspBits {
-public:
-    explicit RbspBits(std::span<const std::uint8_t> payload)
-    {
-        int zeros = 0;
-        for (std::size_t i = 0; i < payload.size() && bytes_.size() < kSpsHeadBytes; ++i) {
-            const std::uint8_t byte = payload[i];
-            if (zeros >= 2 && byte == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = byte == 0 ? zeros + 1 : 0;
-            bytes_.push_back(byte);
+// The raw payload, as far as the size is read: 0x000003 loses its 03, which the encoder put in so
+// that no start code appears inside the data.
+std::vector<std::uint8_t> Unescaped(std::span<const std::uint8_t> payload)
+{
+    std::vector<std::uint8_t> bytes;
+    int zeros = 0;
+    for (std::size_t i = 0; i < payload.size() && bytes.size() < kSpsHeadBytes; ++i) {
+        const std::uint8_t byte = payload[i];
+        if (zeros >= 2 && byte == 3) {
+            zeros = 0;
+            continue;
+        }
+        zeros = byte == 0 ? zeros + 1 : 0;
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+// ue(v): an unsigned Exp-Golomb number.
+std::uint32_t ExpGolomb(BitReader& in)
+{
+    int zeros = 0;
+    while (in.bits(1) == 0 && !in.failed()) {
+        if (++zeros > kMaxLeadingZeros) {
+            in.fail();
+            return 0;
         }
     }
-
-    bool failed() const { return failed_; }
-
-    std::uint32_t bits(int count)
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (at_ >= bytes_.size() * 8) {
-                failed_ = true;
-                return 0;
-            }
-            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
-            ++at_;
-        }
-        return value;
-    }
-
-    void skip(std::size_t count) { at_ += count; }
-
-    // ue(v): an unsigned Exp-Golomb number.
-    std::uint32_t number()
-    {
-        int zeros = 0;
-        while (bits(1) == 0 && !failed_) {
-            if (++zeros > kMaxLeadingZeros) {
-                failed_ = true;
-                return 0;
-            }
-        }
-        return (std::uint32_t{1} << zeros) - 1 + bits(zeros);
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
+    return (std::uint32_t{1} << zeros) - 1 + in.bits(zeros);
+}
 
 // profile_tier_level(1, maxSubLayersMinus1): the general part, then what each sub-layer says
 // it repeats.
-void SkipProfileTierLevel(RbspBits& in, std::uint32_t maxSubLayersMinus1)
+void SkipProfileTierLevel(BitReader& in, std::uint32_t maxSubLayersMinus1)
 {
     constexpr std::size_t kProfileBits = 88; // space, tier, profile, compatibility and constraint flags
     constexpr std::size_t kLevelBits = 8;
@@ -96,21 +74,22 @@ std::optional<HevcPictureSize> ReadHevcSpsPictureSize(std::span<const std::uint8
 {
     if (nal.size() < 3 || ((nal[0] >> 1) & 0x3F) != kSpsNalType)
         return std::nullopt;
-    RbspBits in(nal.subspan(2));
+    const std::vector<std::uint8_t> payload = Unescaped(nal.subspan(2));
+    BitReader in(payload);
     in.skip(4); // sps_video_parameter_set_id
     const std::uint32_t maxSubLayersMinus1 = in.bits(3);
     if (maxSubLayersMinus1 > 6)
         return std::nullopt;
     in.skip(1); // sps_temporal_id_nesting_flag
     SkipProfileTierLevel(in, maxSubLayersMinus1);
-    in.number(); // sps_seq_parameter_set_id
-    const std::uint32_t chromaFormat = in.number();
+    ExpGolomb(in); // sps_seq_parameter_set_id
+    const std::uint32_t chromaFormat = ExpGolomb(in);
     if (chromaFormat > 3)
         return std::nullopt;
     const bool separateColourPlanes = chromaFormat == 3 && in.bits(1) != 0;
     HevcPictureSize size;
-    size.codedWidth = in.number();
-    size.codedHeight = in.number();
+    size.codedWidth = ExpGolomb(in);
+    size.codedHeight = ExpGolomb(in);
     size.shownWidth = size.codedWidth;
     size.shownHeight = size.codedHeight;
     if (in.bits(1) != 0) { // conformance_window_flag
@@ -118,7 +97,7 @@ std::optional<HevcPictureSize> ReadHevcSpsPictureSize(std::span<const std::uint8
         const bool subsampled = !separateColourPlanes && (chromaFormat == 1 || chromaFormat == 2);
         const std::uint64_t unitX = subsampled ? 2 : 1;
         const std::uint64_t unitY = !separateColourPlanes && chromaFormat == 1 ? 2 : 1;
-        const std::uint64_t left = in.number(), right = in.number(), top = in.number(), bottom = in.number();
+        const std::uint64_t left = ExpGolomb(in), right = ExpGolomb(in), top = ExpGolomb(in), bottom = ExpGolomb(in);
         const std::uint64_t cropX = unitX * (left + right);
         const std::uint64_t cropY = unitY * (top + bottom);
         size.shownWidth = cropX < size.codedWidth ? static_cast<std::uint32_t>(size.codedWidth - cropX) : 0;

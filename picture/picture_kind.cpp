@@ -15,9 +15,10 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature,
 }
 
 // The brands an ISO base media file names in its "ftyp" box when it holds HEIF still pictures:
-// HEVC-coded ones as phones save them, and the brands of the image-file structure itself.
-constexpr std::array<std::string_view, 8> kHeifBrands = {"heic", "heix", "heim", "heis",
-                                                         "hevc", "hevx", "mif1", "msf1"};
+// HEVC-coded ones as phones save them, AV1-coded ones (AVIF) as phones and browsers save them, and
+// the brands of the image-file structure itself.
+constexpr std::array<std::string_view, 10> kHeifBrands = {"heic", "heix", "heim", "heis", "hevc",
+                                                          "hevx", "avif", "avis", "mif1", "msf1"};
 
 } // namespace
 

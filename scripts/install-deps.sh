@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libjpeg62-turbo-dev libxlsxwriter-dev
-  libspng-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libde265-0
+  libspng-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libde265-0 libdav1d6
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -47,7 +47,7 @@ run_fuzzer fuzz_png '*.png'
 run_fuzzer fuzz_webp '*.webp'
 run_fuzzer fuzz_gif '*.gif'
 run_fuzzer fuzz_tiff '*.tif' '*.tiff'
-run_fuzzer fuzz_heif '*.heic' '*.heif'
+run_fuzzer fuzz_heif '*.heic' '*.heif' '*.avif'
 run_fuzzer fuzz_scheme_file '*.json' '*.velmora'
 
 # The test suite last, so that its summary closes the output.

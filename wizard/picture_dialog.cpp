@@ -119,7 +119,7 @@ void AttachPreview(QFileDialog& dialog)
 
 QStringList PictureNameFilters()
 {
-    return {QStringLiteral("Все изображения (*.bmp *.jpg *.jpeg *.png *.webp *.gif *.tif *.tiff *.heic *.heif)"),
+    return {QStringLiteral("Все изображения (*.bmp *.jpg *.jpeg *.png *.webp *.gif *.tif *.tiff *.heic *.heif *.avif)"),
             QStringLiteral("Files with pictures (*.bmp *.jpg)")};
 }
 

@@ -656,6 +656,27 @@ TEST_F(CliTest, ExitStatusSaysWhatWentWrong)
     EXPECT_FALSE(fs::exists(folder_ / "out" / "scheme.json"));
 }
 
+// libde265 and dav1d print their own complaints about a damaged stream, and some of libheif's
+// messages end in a line break: a refused picture is still one line, and a picture that loads
+// prints nothing.
+TEST_F(CliTest, PictureDecodersSayNothingOfTheirOwn)
+{
+    const std::string corpus = std::string(VELMORA_CORPUS_DIR) + "/";
+    const std::string out = " --formats json --out " + (folder_ / "out").string();
+    for (const char* file : {"broken/heic-sps-transform-depth-beyond-block-sizes.heic",
+                             "broken/avif-unknown-obu-and-frame-cut-short.avif", "broken/heic-ispe-60000x60000-rose.heic"}) {
+        SCOPED_TRACE(file);
+        const CliRun run = Cli(corpus + file + out);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with("velmora-cli: cannot load " + corpus + file + ": the HEIF file "))
+            << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
+    const CliRun loaded = Cli(corpus + "kinds/avif-cat-451x300.avif" + out);
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.errors, "");
+}
+
 // The version of the record that the window's About box shows, without a picture or a display.
 TEST_F(CliTest, VersionIsTheRecordsVersion)
 {

@@ -25,21 +25,23 @@ def box(kind, payload, version=None, flags=0):
     return struct.pack(">I", 8 + len(payload)) + kind + payload
 
 
-def encode_flat(side, tmp):
-    """The hvcC box and the coded data of a flat grey side × side picture, 4:2:0, as heif-enc
-    writes them."""
+def encode_flat(side, tmp, av1=False):
+    """The decoder configuration box (hvcC, or av1C) and the coded data of a flat grey side × side
+    picture, 4:2:0, as heif-enc writes them with x265 (or aom)."""
     y4m = os.path.join(tmp, "flat%d.y4m" % side)
     with open(y4m, "wb") as f:
         f.write(b"YUV4MPEG2 W%d H%d F25:1 Ip A1:1 C420jpeg\nFRAME\n" % (side, side))
         f.write(b"\x80" * (side * side * 3 // 2))
-    heic = os.path.join(tmp, "flat%d.heic" % side)
-    subprocess.run(["heif-enc", "-q", "50", "-p", "preset=ultrafast", y4m, "-o", heic], check=True)
-    data = open(heic, "rb").read()
-    at = data.index(b"hvcC") - 4
-    hvcc = data[at:at + struct.unpack(">I", data[at:at + 4])[0]]
+    out = os.path.join(tmp, "flat%d.%s" % (side, "avif" if av1 else "heic"))
+    options = ["-A", "-p", "speed=9"] if av1 else ["-p", "preset=ultrafast"]
+    subprocess.run(["heif-enc", "-q", "50", *options, y4m, "-o", out], check=True)
+    os.remove(y4m)
+    data = open(out, "rb").read()
+    at = data.index(b"av1C" if av1 else b"hvcC") - 4
+    configuration = data[at:at + struct.unpack(">I", data[at:at + 4])[0]]
     at = data.index(b"mdat") - 4
     coded = data[at + 8:at + struct.unpack(">I", data[at:at + 4])[0]]
-    return hvcc, coded
+    return configuration, coded
 
 
 def parameter_sets(hvcc):
@@ -58,6 +60,99 @@ def parameter_sets(hvcc):
     return out
 
 
+def unescaped(payload):
+    """The payload of a NAL unit without its emulation prevention bytes."""
+    out, zeros = bytearray(), 0
+    for byte in payload:
+        if zeros >= 2 and byte == 3:
+            zeros = 0
+            continue
+        zeros = zeros + 1 if byte == 0 else 0
+        out.append(byte)
+    return bytes(out)
+
+
+def escaped(payload):
+    out, zeros = bytearray(), 0
+    for byte in payload:
+        if zeros >= 2 and byte <= 3:
+            out.append(3)
+            zeros = 0
+        zeros = zeros + 1 if byte == 0 else 0
+        out.append(byte)
+    return bytes(out)
+
+
+def sps_with_inter_depth(sps, depth):
+    """An SPS NAL unit of a single sub-layer, as x265 writes it, with max_transform_hierarchy_depth_inter
+    set to `depth`."""
+    bits = "".join(format(b, "08b") for b in unescaped(sps[2:]))
+    at = 4 + 3 + 1 + 88 + 8  # VPS id, sub-layers (0 more), nesting flag, profile, tier and level
+    assert bits[4:7] == "000"
+
+    def ue():
+        nonlocal at
+        zeros = bits.index("1", at) - at
+        value = int(bits[at + zeros:at + 2 * zeros + 1], 2) - 1
+        at += 2 * zeros + 1
+        return value
+
+    ue()  # sps_seq_parameter_set_id
+    assert ue() == 1  # 4:2:0
+    ue(), ue()  # the size
+    if bits[at] == "1":
+        at += 1
+        for _ in range(4):
+            ue()
+    else:
+        at += 1
+    for _ in range(3):
+        ue()  # bit depths, log2_max_pic_order_cnt_lsb_minus4
+    at += 1  # sps_sub_layer_ordering_info_present_flag
+    for _ in range(3):
+        ue()  # the one sub-layer's ordering
+    for _ in range(4):
+        ue()  # coding and transform block sizes
+    start = at
+    ue()
+    coded = format(depth + 1, "b")
+    bits = bits[:start] + "0" * (len(coded) - 1) + coded + bits[at:bits.rindex("1")] + "1"
+    bits += "0" * (-len(bits) % 8)
+    return sps[:2] + escaped(bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)))
+
+
+def hvcc_with_sps(hvcc, sps):
+    """The hvcC box with its sequence parameter set replaced."""
+    at = 8 + 22
+    arrays = hvcc[at]
+    out = hvcc[8:at + 1]
+    at += 1
+    for _ in range(arrays):
+        kind, count = hvcc[at], struct.unpack(">H", hvcc[at + 1:at + 3])[0]
+        out += hvcc[at:at + 3]
+        at += 3
+        for _ in range(count):
+            length = struct.unpack(">H", hvcc[at:at + 2])[0]
+            unit = hvcc[at + 2:at + 2 + length]
+            if (kind & 0x3F) == 33:
+                unit = sps
+            out += struct.pack(">H", len(unit)) + unit
+            at += 2 + length
+    return box(b"hvcC", out)
+
+
+def sps_of(hvcc):
+    at = 8 + 22 + 1
+    for _ in range(hvcc[8 + 22]):
+        kind, count = hvcc[at], struct.unpack(">H", hvcc[at + 1:at + 3])[0]
+        at += 3
+        for _ in range(count):
+            length = struct.unpack(">H", hvcc[at:at + 2])[0]
+            if (kind & 0x3F) == 33:
+                return hvcc[at + 2:at + 2 + length]
+            at += 2 + length
+
+
 def ispe(width, height):
     return box(b"ispe", struct.pack(">II", width, height), version=0)
 
@@ -67,9 +162,10 @@ def clap(width, height):
     return box(b"clap", struct.pack(">8I", width, 1, height, 1, 0, 1, 0, 1))
 
 
-def heif(items, references, primary):
+def heif(items, references, primary, brands=(b"heic", b"mif1", b"heic")):
     """A HEIF file of `items`: (id, type, hidden, [(property box, essential)], data), with
-    `references`: (type, from, [to, ...]); each item's data lies in the mdat box."""
+    `references`: (type, from, [to, ...]); each item's data lies in the mdat box. `brands` are
+    the major brand, then the compatible ones."""
     properties, associations = [], []
     for item_id, _, _, props, _ in items:
         indices = []
@@ -86,7 +182,7 @@ def heif(items, references, primary):
     iref = box(b"iref", b"".join(box(kind, struct.pack(">HH", source, len(targets)) +
                                      b"".join(struct.pack(">H", t) for t in targets))
                                  for kind, source, targets in references), version=0)
-    ftyp = box(b"ftyp", b"heic" + struct.pack(">I", 0) + b"mif1heic")
+    ftyp = box(b"ftyp", brands[0] + struct.pack(">I", 0) + b"".join(brands[1:]))
     hdlr = box(b"hdlr", struct.pack(">I", 0) + b"pict" + b"\0" * 12 + b"\0", version=0)
     pitm = box(b"pitm", struct.pack(">H", primary), version=0)
 
@@ -148,6 +244,11 @@ def main():
         [(1, b"hvc1", False, [(hvcc64, True), (ispe(64, 64), False)], coded64),
          (2, b"hvc1", False, [(hvcc8192, True), (ispe(64, 64), False), (alpha, True)], coded8192)],
         [(b"auxl", 2, [1])], 1))
+    # A 64 × 64 picture whose SPS allows a deeper transform tree than its block sizes leave room
+    # for: libde265 refuses it, and says so on the standard error.
+    bad = hvcc_with_sps(hvcc64, sps_with_inter_depth(sps_of(hvcc64), 7))
+    write("heic-sps-transform-depth-beyond-block-sizes.heic", heif(
+        [(1, b"hvc1", False, [(bad, True), (ispe(64, 64), False)], coded64)], [], 1))
 
 if __name__ == "__main__":
     main()

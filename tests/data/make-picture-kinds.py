@@ -2,7 +2,7 @@
 """Makes the pictures of tests/corpus/kinds and the hostile ones of tests/corpus/broken that the
 PNG, WebP, GIF, TIFF and HEIF decoders and the EXIF orientation are tested with.
 
-Needs ImageMagick 6 (convert, with its PNG, WebP, TIFF and HEIC coders, as Debian ships it) and
+Needs ImageMagick 6 (convert, with its PNG, WebP, TIFF, HEIC and AVIF coders, as Debian ships it) and
 python3. Run from the repository's root:  python3 tests/data/make-picture-kinds.py
 The files are committed; this script says how they were made and remakes them.
 """
@@ -197,6 +197,11 @@ def make_kinds():
 
     make_heic_turned(kinds("heic-irot-quarter-anticlockwise-rose-46x70.heic"),
                      open(kinds("heic-rose-70x46.heic"), "rb").read())
+
+    # AVIF as phones and browsers save photos (AV1 through libheif's aom encoder); the cat's odd
+    # width is coded as it is.
+    convert(ROSE, "-quality", "90", kinds("avif-rose-70x46.avif"))
+    convert(CAT, "-quality", "60", kinds("avif-cat-451x300.avif"))
 
     # A WebP under a JPEG name, as browsers save them.
     convert(ROSE, "-define", "webp:lossless=true", "webp:" + kinds("webp-named-jpg-rose-70x46.jpg"))

@@ -1,6 +1,7 @@
 // The picture size read from HEVC sequence parameter sets: the one an encoder wrote, and parameter
 // sets written here bit by bit to reach the fields that move where the size lies.
 #include "picture/hevc_sps.h"
+#include "tests/picture/bit_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +13,22 @@
 namespace velmora {
 namespace {
 
-class BitWriter {
-public:
-    BitWriter& u(std::uint64_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i)
-            bits_.push_back(i < 64 && ((value >> i) & 1) != 0); // reserved runs are wider than 64 bits
-        return *this;
-    }
-
-    BitWriter& ue(std::uint32_t value)
-    {
-        int length = 0;
-        while ((std::uint64_t{value} + 1) >> (length + 1))
-            ++length;
-        return u(0, length).u(std::uint64_t{value} + 1, length + 1);
-    }
-
-    // The NAL unit: header of type 33, the payload with its stop bit and, wherever two zero bytes
-    // would precede a byte of 0 to 3, the emulation prevention byte.
-    std::vector<std::uint8_t> SpsNal() const
-    {
-        std::vector<bool> bits = bits_;
-        bits.push_back(true);
-        while (bits.size() % 8 != 0)
-            bits.push_back(false);
-        std::vector<std::uint8_t> nal{0x42, 0x01};
-        int zeros = 0;
-        for (std::size_t i = 0; i < bits.size(); i += 8) {
-            std::uint8_t byte = 0;
-            for (std::size_t b = 0; b < 8; ++b)
-                byte = static_cast<std::uint8_t>(byte << 1 | (bits[i + b] ? 1 : 0));
-            if (zeros >= 2 && byte <= 3) {
-                nal.push_back(3);
-                zeros = 0;
-            }
-            nal.push_back(byte);
-            zeros = byte == 0 ? zeros + 1 : 0;
+// The NAL unit: header of type 33, the payload with its stop bit and, wherever two zero bytes would
+// precede a byte of 0 to 3, the emulation prevention byte.
+std::vector<std::uint8_t> SpsNal(BitWriter payload)
+{
+    std::vector<std::uint8_t> nal{0x42, 0x01};
+    int zeros = 0;
+    for (const std::uint8_t byte : payload.u(1, 1).Bytes()) {
+        if (zeros >= 2 && byte <= 3) {
+            nal.push_back(3);
+            zeros = 0;
         }
-        return nal;
+        nal.push_back(byte);
+        zeros = byte == 0 ? zeros + 1 : 0;
     }
-
-private:
-    std::vector<bool> bits_;
-};
+    return nal;
+}
 
 struct Sps {
     int subLayers = 1;          // sps_max_sub_layers_minus1 + 1
@@ -85,15 +58,7 @@ std::vector<std::uint8_t> Write(const Sps& s)
     if (s.window)
         w.ue(s.left).ue(s.right).ue(s.top).ue(s.bottom);
     w.u(0, 32); // what follows the size, read no further
-    return w.SpsNal();
-}
-
-std::vector<std::uint8_t> Hex(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return bytes;
+    return SpsNal(w);
 }
 
 TEST(HevcSps, ReadsTheCodedAndTheShownSize)

@@ -1,4 +1,4 @@
-// PNG, WebP, GIF, TIFF and HEIF pictures and EXIF-turned JPEG photos, read through the real loader
+// PNG, WebP, GIF, TIFF and HEIF (HEIC and AVIF) pictures and EXIF-turned JPEG photos, read through the real loader
 // from the files of tests/corpus/kinds (made by tests/data/make-picture-kinds.py).
 #include "picture/exif_orientation.h"
 #include "picture/picture_error.h"
@@ -86,7 +86,8 @@ TEST(PictureKinds, LossyPhotosBuildSchemes)
         int width, height;
     };
     for (const Case c : {Case{"kinds/webp-lossy-rose-70x46.webp", 70, 46}, Case{"kinds/heic-rose-70x46.heic", 70, 46},
-                         Case{"kinds/heic-cat-451x300.heic", 451, 300},
+                         Case{"kinds/heic-cat-451x300.heic", 451, 300}, Case{"kinds/avif-rose-70x46.avif", 70, 46},
+                         Case{"kinds/avif-cat-451x300.avif", 451, 300},
                          Case{"kinds/tiff-jpeg-strips-rose-70x46.tif", 70, 46}}) {
         SCOPED_TRACE(c.file);
         const Bitmap picture = LoadPicture(Corpus(c.file));
@@ -239,6 +240,16 @@ TEST(PictureKinds, RefusalsNameTheirFault)
         {"broken/heic-iden-reference-box-shorter-than-its-ids.heic", PictureFault::Damaged,
          "its image 1 is derived from item 2, which is no image"},
         {"broken/heic-grid-naming-itself.heic", PictureFault::TooLarge, "is derived from more than 4096 images"},
+        {"broken/heif-av01-ispe-64x64-coded-16384x16384.heif", PictureFault::Damaged,
+         "its image 1 is declared as 64 × 64 pixels but its AV1 data codes 16384 × 16384"},
+        {"broken/avif-grid-tiles-declared-16x16-coded-4096x4096.avif", PictureFault::Damaged,
+         "its image 2 is declared as 16 × 16 pixels but its AV1 data codes 4096 × 4096"},
+        {"broken/avif-alpha-declared-64x64-coded-8192x8192.avif", PictureFault::Damaged,
+         "its image 2 is declared as 64 × 64 pixels but its AV1 data codes 8192 × 8192"},
+        {"broken/avif-sequence-header-in-data-8192x8192-behind-av1c-64x64.avif", PictureFault::Damaged,
+         "its image 1 is declared as 64 × 64 pixels but its AV1 data codes 8192 × 8192"},
+        {"broken/avif-frame-8192x8192-beyond-its-sequence-64x64.avif", PictureFault::Damaged,
+         "its image 1 is declared as 64 × 64 pixels but its AV1 data codes 8192 × 8192"},
         {"broken/tiff-jpeg-arithmetic-empty-refinements-3344x3344.tif", PictureFault::Unsupported,
          "its JPEG data (strip 1) is progressive and arithmetic-coded"},
         {"broken/tiff-jpeg-progressive-cat-451x300.tif", PictureFault::Unsupported,
@@ -277,6 +288,8 @@ TEST(PictureKinds, SignaturesTellTheKinds)
         {"MM\0*"s, PictureKind::Tiff},
         {"\0\0\0\x18" "ftypheic"s, PictureKind::Heif},
         {"\0\0\0\x18" "ftypmif1"s, PictureKind::Heif},
+        {"\0\0\0\x1C" "ftypavif"s, PictureKind::Heif}, // AVIF is HEIF coded in AV1
+        {"\0\0\0\x1C" "ftypavis"s, PictureKind::Heif},
         {"\0\0\0\x18" "ftypisom"s, PictureKind::Unknown}, // an MP4 video
         {"\x89PNG"s, PictureKind::Unknown},                // too short to be sure
         {""s, PictureKind::Unknown},

@@ -152,7 +152,7 @@ private slots:
                 text = label;
         QVERIFY(text != nullptr);
         QVERIFY(!text->text().contains(QStringLiteral("должен быть в формате Windows Bitmap")));
-        for (const char* kind : {"Windows Bitmap", "JPEG", "PNG", "WebP", "GIF", "TIFF", "HEIC"})
+        for (const char* kind : {"Windows Bitmap", "JPEG", "PNG", "WebP", "GIF", "TIFF", "HEIC", "AVIF"})
             QVERIFY2(text->text().contains(QLatin1String(kind)), kind);
         QVERIFY(text->heightForWidth(text->width()) <= text->height());
     }
@@ -603,7 +603,7 @@ private slots:
         dialog.setNameFilters(PictureNameFilters());
         // Every kind read is offered first; the bitmaps and JPEG files of old stay.
         QCOMPARE(dialog.nameFilters().value(1), QStringLiteral("Files with pictures (*.bmp *.jpg)"));
-        for (const char* pattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.webp", "*.gif", "*.tif", "*.heic", "*.heif"})
+        for (const char* pattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.webp", "*.gif", "*.tif", "*.heic", "*.heif", "*.avif"})
             QVERIFY(dialog.nameFilters().value(0).contains(QLatin1String(pattern)));
         const QString shots = qEnvironmentVariable("VELMORA_WIZARD_SCREENSHOTS");
         bool previewShown = false;
@@ -625,7 +625,7 @@ private slots:
             const auto* preview = dialog.findChild<QLabel*>(QStringLiteral("PicturePreview"));
             for (const char* file : {"png-palette8-rose-64colours-70x46.png", "webp-named-jpg-rose-70x46.jpg",
                                      "gif-rose-64colours-70x46.gif", "tiff-tiles-rgb8-deflate-rose-70x46.tif",
-                                     "heic-rose-70x46.heic"}) {
+                                     "heic-rose-70x46.heic", "avif-rose-70x46.avif"}) {
                 emit dialog.currentChanged(kCorpus + QStringLiteral("/kinds/") + QLatin1String(file));
                 if (preview != nullptr && !preview->pixmap().isNull())
                     kindsShown << QLatin1String(file);
@@ -633,7 +633,7 @@ private slots:
             dialog.reject();
         });
         QVERIFY(!RunOpenPictureDialog(dialog));
-        QCOMPARE(kindsShown.size(), 5);
+        QCOMPARE(kindsShown.size(), 6);
 
         qsizetype previews = 0;
         QTimer::singleShot(0, &dialog, [&] {
