@@ -1,5 +1,8 @@
 #include "dmc_inc.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -132,10 +135,19 @@ const std::array<TDMC, kDmcCount> DMCTable = {{
 
 int FindDmc(std::string_view name)
 {
-    for (int i = 0; i < kDmcCount; ++i)
-        if (name == DMCTable[static_cast<std::size_t>(i)].Name)
-            return i;
-    return -1;
+    // The names in byte order, sorted once: a scheme file names a thread for each of up to 20 000
+    // lines of backstitch.
+    using Entry = std::pair<std::string_view, int>;
+    static const std::array<Entry, kDmcCount> byName = [] {
+        std::array<Entry, kDmcCount> entries;
+        for (int i = 0; i < kDmcCount; ++i)
+            entries[static_cast<std::size_t>(i)] = {DMCTable[static_cast<std::size_t>(i)].Name, i};
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }();
+    const auto found = std::lower_bound(byName.begin(), byName.end(), name,
+                                        [](const Entry& entry, std::string_view n) { return entry.first < n; });
+    return found != byName.end() && found->first == name ? found->second : -1;
 }
 
 } // namespace velmora

@@ -29,6 +29,16 @@ struct PlacedText {
     PaperRect clip;
 };
 
+// One stroke of a run: see PrintCanvas::Stroke.
+struct PlacedStroke {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    int width = 0;
+    ColorValue color = 0;
+};
+
 // The surface the print layout draws on and measures with, addressed in tenths of a millimetre
 // from the top-left corner of the printable area. Texts are Windows-1251, as the grid keeps them.
 class PrintCanvas {
@@ -55,6 +65,13 @@ public:
     // A straight stroke of `width` with round ends, centred on the line from (x1, y1) to
     // (x2, y2); nothing outside `clip` is inked. The lines drawn over a chart's cells.
     virtual void Stroke(int x1, int y1, int x2, int y2, int width, ColorValue color, const PaperRect& clip) = 0;
+    // Draws several strokes within one clip, each as Stroke would, in this order. A canvas that can
+    // keep the clip and the pen from one stroke to the next does so: a page may carry thousands.
+    virtual void StrokeRun(std::span<const PlacedStroke> strokes, const PaperRect& clip)
+    {
+        for (const PlacedStroke& s : strokes)
+            Stroke(s.x1, s.y1, s.x2, s.y2, s.width, s.color, clip);
+    }
     // Ends the page drawn so far and begins the next one.
     virtual void NewPage() = 0;
 };

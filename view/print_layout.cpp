@@ -493,10 +493,13 @@ void PrintLayout::DrawOverLines(const PrintStrip& strip, int page)
                          &line});
     }
     // All outlines first, then all lines, as on screen.
+    std::vector<PlacedStroke> strokes;
+    strokes.reserve(2 * parts.size());
     for (const bool outline : {true, false})
         for (const Part& p : parts)
-            canvas_.Stroke(p.x1, p.y1, p.x2, p.y2, outline ? widths.outline : widths.line,
-                           outline ? p.line->outline : p.line->color, clip);
+            strokes.push_back({p.x1, p.y1, p.x2, p.y2, outline ? widths.outline : widths.line,
+                               outline ? p.line->outline : p.line->color});
+    canvas_.StrokeRun(strokes, clip);
 }
 
 std::string PrintLayout::PageNumberText(int page, int pageCount, int pageInStrip, int strip) const

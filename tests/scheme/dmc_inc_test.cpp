@@ -77,5 +77,17 @@ TEST(DmcCatalogue, NamesAreUnique)
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kDmcCount));
 }
 
+// Every name finds its own entry; a name only near one, in case, spaces or digits, finds none.
+TEST(DmcCatalogue, FindsAThreadByItsExactName)
+{
+    for (int i = 0; i < kDmcCount; ++i)
+        EXPECT_EQ(FindDmc(DMCTable[i].Name), i) << DMCTable[i].Name;
+    for (const char* name : {"", "white", "WHITE", "White ", " 310", "31", "3100", "0310", "B520", "B5200x", "ecru",
+                             "\xFF", "9999", "A"})
+        EXPECT_EQ(FindDmc(name), -1) << name;
+    EXPECT_EQ(FindDmc(std::string_view("310\0", 4)), -1);
+    EXPECT_EQ(FindDmc(std::string_view("Ecru", 3)), -1);
+}
+
 } // namespace
 } // namespace velmora

@@ -74,6 +74,11 @@ public:
     {
         strokes.push_back({page, x1, y1, x2, y2, width, color, clip});
     }
+    void StrokeRun(std::span<const PlacedStroke> run, const PaperRect& clip) override
+    {
+        ++strokeRunCount;
+        PrintCanvas::StrokeRun(run, clip);
+    }
     void Text(int x, int y, std::string_view text, const PaperFont& font, const PaperRect* clip) override
     {
         texts.push_back({page, x, y, std::string(text), font,
@@ -140,6 +145,7 @@ public:
     long fillCount = 0;
     long lineCount = 0;
     long runCount = 0;
+    long strokeRunCount = 0;
     std::vector<TextOp> texts;
     std::vector<LineOp> lines;
     std::vector<FillOp> fills;
@@ -729,6 +735,7 @@ TEST(PrintLayoutLines, ALineCrossingPagesIsDrawnOnEachAndLeavesTheCellsAlone)
                             {3, 173, 1773, 187, 167 + 31 * 52},
                             {4, 187, 167, 173 + 41 * 7, 167 + 31 * 4}};
     ASSERT_EQ(with.strokes.size(), 6u);
+    EXPECT_EQ(with.strokeRunCount, 3) << "a page's strokes come in one run";
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Piece& p = pieces[i];

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -273,6 +275,60 @@ private slots:
                     }
             QVERIFY(changed > 0);
         }
+    }
+
+    // Three strokes in one clip, drawn one at a time on page 1 and as one run on page 2, each page
+    // then given a fill, a grid line and a text outside that clip: the pages are alike, the strokes
+    // end at the clip, and what follows them is drawn whole in its own colour.
+    void strokeRunLooksLikeSingleStrokesAndLeavesNoClipBehind()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("strokes.pdf"));
+        const PaperRect clip{100, 100, 500, 400};
+        const ColorValue red = 0x0000FF, blue = 0xFF0000, yellow = 0x00FFFF;
+        const PlacedStroke strokes[] = {
+            {50, 250, 600, 250, 30, red}, {300, 50, 300, 450, 20, blue}, {120, 120, 480, 380, 10, clBlack}};
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+            QPainter painter(&writer);
+            QtPrintCanvas canvas(painter, writer);
+            for (int page = 1; page <= 2; ++page) {
+                if (page == 1) {
+                    for (const PlacedStroke& s : strokes)
+                        canvas.Stroke(s.x1, s.y1, s.x2, s.y2, s.width, s.color, clip);
+                } else {
+                    canvas.NewPage();
+                    canvas.StrokeRun(strokes, clip);
+                }
+                canvas.FillRect({600, 100, 800, 300}, yellow);
+                canvas.Line(50, 600, 800, 600, GridPen{clBlack, 10}, PenStyle::Solid);
+                canvas.Text(650, 700, "W", PaperFont{GridFont{}, 80, 0}, nullptr);
+            }
+        }
+        const QList<QImage> pages = RenderPages(path, dir.path());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(DifferentPixels(pages[0], pages[1]), 0);
+        const QImage& page = pages[1];
+        const auto px = [](int tenths) { return (50 + tenths) * 100 / 254; };
+        const auto colourAt = [&](int x, int y) {
+            const QRgb p = page.pixel(px(x), px(y));
+            return static_cast<ColorValue>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
+        };
+        QCOMPARE(colourAt(200, 250), red);
+        QCOMPARE(colourAt(300, 150), blue);
+        QCOMPARE(colourAt(550, 250), clWhite); // the red stroke beyond the clip
+        QCOMPARE(colourAt(300, 70), clWhite);  // the blue one above it
+        QCOMPARE(colourAt(700, 200), yellow);
+        for (const int x : {60, 300, 790})
+            QCOMPARE(colourAt(x, 600), clBlack);
+        int inked = 0;
+        for (int y = px(700); y < px(800); ++y)
+            for (int x = px(650); x < px(750); ++x)
+                inked += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY(inked > 20);
     }
 
     void noDefaultPrinterIsAnError()

@@ -104,11 +104,25 @@ void QtPrintCanvas::Line(int x1, int y1, int x2, int y2, const GridPen& pen, Pen
 
 void QtPrintCanvas::Stroke(int x1, int y1, int x2, int y2, int width, ColorValue color, const PaperRect& clip)
 {
+    const PlacedStroke stroke{x1, y1, x2, y2, width, color};
+    StrokeRun(std::span(&stroke, 1), clip);
+}
+
+void QtPrintCanvas::StrokeRun(std::span<const PlacedStroke> strokes, const PaperRect& clip)
+{
+    if (strokes.empty())
+        return;
+    // The clip and the pen set once for the run, not once a stroke: a PDF writes out the whole
+    // graphics state each time they change.
     painter_.save();
     painter_.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
     painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setPen(QPen(ToPaperQColor(color), std::max(1, width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter_.drawLine(x1, y1, x2, y2);
+    for (const PlacedStroke& s : strokes) {
+        const QPen pen(ToPaperQColor(s.color), std::max(1, s.width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (painter_.pen() != pen)
+            painter_.setPen(pen);
+        painter_.drawLine(s.x1, s.y1, s.x2, s.y2);
+    }
     painter_.restore();
 }
 

@@ -33,6 +33,7 @@ public:
     void FillRect(const PaperRect& rect, ColorValue color) override;
     void Line(int x1, int y1, int x2, int y2, const GridPen& pen, PenStyle style) override;
     void Stroke(int x1, int y1, int x2, int y2, int width, ColorValue color, const PaperRect& clip) override;
+    void StrokeRun(std::span<const PlacedStroke> strokes, const PaperRect& clip) override;
     void Text(int x, int y, std::string_view text, const PaperFont& font, const PaperRect* clip) override;
     // The texts that fit their clips go on the page as one glyph run per face: a PDF then holds
     // one text object per row instead of one per cell.
