@@ -573,6 +573,16 @@ void ReadChart(const Json& value, Legend& legend, SchemeDocument& document)
 // One corner of a line: [x, y] within the grid of the chart's corners.
 std::pair<int, int> ReadCorner(const Json& entry, const char* key, const Place& entryPlace, int width, int height)
 {
+    // Twenty thousand lines have forty thousand corners: a good one is read without building the
+    // texts that only a refusal needs.
+    const auto found = entry.find(key);
+    if (found != entry.end() && found->is_array() && found->size() == 2) {
+        const Json& x = (*found)[0];
+        const Json& y = (*found)[1];
+        if (x.is_number_unsigned() && y.is_number_unsigned() && x.get<std::uint64_t>() <= At(width) &&
+            y.get<std::uint64_t>() <= At(height))
+            return {static_cast<int>(x.get<std::uint64_t>()), static_cast<int>(y.get<std::uint64_t>())};
+    }
     Place place = entryPlace;
     place.english += std::string(", \"") + key + "\"";
     place.russian += std::string(", «") + key + "»";
