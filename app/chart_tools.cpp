@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 namespace velmora {
@@ -114,7 +113,14 @@ ChartTools::ChartTools(QWidget& page, SchemeGrid& chart, SchemeGrid& legend,
                        std::function<SchemeDocument&()> document, QUndoStack& undo,
                        std::function<void(const StitchEdit&)> shown, std::function<void()> reshown)
     : QObject(&page), chart_(chart), legend_(legend), document_(std::move(document)), undo_(undo),
-      shown_(std::move(shown)), reshown_(std::move(reshown)), thread_(FindDmc("310"))
+      shown_(std::move(shown)),
+      // A crop, its undo and its redo give the chart another shape: the selection's stitches are
+      // others there, or not on the chart at all.
+      reshown_([this, reshown = std::move(reshown)] {
+          SetSelectionRect(QRect());
+          reshown();
+      }),
+      thread_(FindDmc("310"))
 {
     setObjectName(QStringLiteral("ChartTools"));
     CreateToolBar(page);
@@ -439,7 +445,7 @@ void ChartTools::PencilTo(QPoint stitch)
     } catch (const ThreadEditError& e) {
         strokeThread_.reset();
         EndStroke();
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
     strokeChanges_.insert(strokeChanges_.end(), changes.begin(), changes.end());
     shown_(edit);
@@ -476,7 +482,7 @@ void ChartTools::Apply(const QString& text, const std::function<StitchEdit(Schem
     try {
         edit = make(document_());
     } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
     if (edit.stitches.empty() && !edit.backstitchesChanged && edit.legendBefore == document_().legend)
         return;
@@ -500,7 +506,7 @@ void ChartTools::PickAt(QPoint stitch)
     try {
         SetCurrentThread(ThreadOfStitch(document_(), stitch.x(), stitch.y()));
     } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
 }
 
@@ -574,9 +580,8 @@ void ChartTools::CropToSelection()
     try {
         cropped = CropScheme(document_(), {selection_.x(), selection_.y(), selection_.width(), selection_.height()});
     } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
-    SetSelectionRect(QRect());
     undo_.push(new CropCommand(document_(), std::move(cropped), document_, reshown_));
 }
 

@@ -3,6 +3,7 @@
 #include "prompter.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
+#include "scheme/thread_edit.h"
 #include "view/paint/qt_bridge.h"
 
 #include <QApplication>
@@ -52,6 +53,17 @@ void ThrowNotWritten(const FileWriteError& error, const std::filesystem::path& f
     const QString reason = SystemReasonText(error.errorNumber(), error.reason());
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
+    throw std::runtime_error(text.toStdString());
+}
+
+void ThrowEditRefused(const ThreadEditError& error)
+{
+    QString text = MessageText(error.russian());
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
     throw std::runtime_error(text.toStdString());
 }
 

@@ -9,6 +9,7 @@
 namespace velmora {
 
 class FileWriteError;
+class ThreadEditError;
 
 // The application's title: the caption of the error box and the name the desktop shows.
 inline constexpr char kApplicationTitle[] = "Velmora 2";
@@ -31,6 +32,10 @@ QString SystemReasonText(int errorNumber, std::string_view systemText);
 // A file that could not be written, said in the window's language: "Не удалось записать файл",
 // the file on a line of its own, then the reason (SystemReasonText).
 [[noreturn]] void ThrowNotWritten(const FileWriteError& error, const std::filesystem::path& file);
+
+// An edit the scheme refused, said in the window: its Russian reason, a phrase other texts can
+// take in, becomes a sentence of its own (a capital letter first, a full stop last).
+[[noreturn]] void ThrowEditRefused(const ThreadEditError& error);
 
 // The text of an exception's message for the screen. Every message is UTF-8: where a message takes
 // in one of the scheme's Windows-1251 texts, the code that builds it converts that text.

@@ -1,5 +1,6 @@
 #include "scheme_editor.h"
 
+#include "error_box.h"
 #include "prompter.h"
 #include "thread_chooser_dialog.h"
 #include "scheme/legend_columns.h"
@@ -13,7 +14,6 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
-#include <stdexcept>
 #include <utility>
 
 namespace velmora {
@@ -146,7 +146,7 @@ void SchemeEditor::ReplaceThread(int from, int to)
     try {
         edit = velmora::ReplaceThread(document_(), from, to);
     } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
     UndoStack->push(new ThreadEditCommand(std::move(edit), document_, changed_));
 }
@@ -157,7 +157,7 @@ void SchemeEditor::CleanUp(const CleanupOptions& options, const Bitmap& source)
     try {
         result = CleanUpScheme(document_(), options, source);
     } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
+        ThrowEditRefused(e);
     }
     if (result.edits.empty())
         return;
