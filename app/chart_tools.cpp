@@ -193,7 +193,7 @@ void ChartTools::CreateToolBar(QWidget& page)
                                 "Нитка|Выбрать текущую нитку из каталога; нитка, которой нет в схеме, войдёт в неё "
                                 "со свободным символом",
                                 nullptr, [this] {
-                                    ThreadChooserDialog chooser(chart_.window(), thread_, SchemeThreads(document_()));
+                                    ThreadChooserDialog chooser(chart_.window(), thread_, document_());
                                     chooser.setWindowTitle(QStringLiteral("Нитка для рисования"));
                                     chooser.lb_Replaced->setText(
                                         QStringLiteral("Текущая нитка %1. Ближайшие по цвету — первыми.")

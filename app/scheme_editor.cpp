@@ -127,7 +127,7 @@ void SchemeEditor::ReplaceThreadOfLegendRow(QWidget* parent, int row)
     const int from = ThreadOfLegendRow(row);
     if (from < 0)
         return;
-    ThreadChooserDialog chooser(parent, from, SchemeThreads(document_()));
+    ThreadChooserDialog chooser(parent, from, document_());
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen() < 0)
         return;
     const int to = chooser.Chosen();
