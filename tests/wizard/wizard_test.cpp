@@ -1,6 +1,7 @@
 // The new-scheme wizard driven as a user drives it: navigation and its enabled rules, loading
 // pictures, the size rules, the symbol lists and how the chosen list follows the colour count.
 #include "picture/bmp_codec.h"
+#include "tests/app/screenshot.h"
 #include "tests/file_helpers.h"
 #include "scheme/symbol_spread.h"
 #include "view/qt/scheme_grid.h"
@@ -478,6 +479,8 @@ private slots:
         }
         QCOMPARE(upDown->Position(), after);
         QCOMPARE(upDown->Edit()->text(), QString::number(after));
+        if (QTest::currentDataTag() == QLatin1String("colours, PageUp"))
+            test::SaveScreenshot(*wizard_, "wizard-colours-typed-then-paged");
     }
 
     // The other side follows a typed width that a step takes further, as it follows any width.
@@ -496,6 +499,7 @@ private slots:
         QCOMPARE(w.ud_Width->Position(), 210);
         QCOMPARE(w.ud_Height->Position(), 157); // 300 × 210 div 400
         QCOMPARE(announced, QList<int>({200, 210}));
+        test::SaveScreenshot(w, "wizard-typed-then-paged");
     }
 
     void defaultSpreads_data()
