@@ -442,10 +442,10 @@ void ChartTools::PencilTo(QPoint stitch)
     StitchEdit edit;
     try {
         edit = SetStitches(document_(), changes);
-    } catch (const ThreadEditError& e) {
+    } catch (const ThreadEditError&) {
         strokeThread_.reset();
         EndStroke();
-        ThrowEditRefused(e);
+        throw;
     }
     strokeChanges_.insert(strokeChanges_.end(), changes.begin(), changes.end());
     shown_(edit);
@@ -478,12 +478,7 @@ void ChartTools::EndStroke()
 
 void ChartTools::Apply(const QString& text, const std::function<StitchEdit(SchemeDocument&)>& make)
 {
-    StitchEdit edit;
-    try {
-        edit = make(document_());
-    } catch (const ThreadEditError& e) {
-        ThrowEditRefused(e);
-    }
+    StitchEdit edit = make(document_());
     if (edit.stitches.empty() && !edit.backstitchesChanged && edit.legendBefore == document_().legend)
         return;
     undo_.push(new StitchEditCommand(text, std::move(edit), make, document_, shown_));
@@ -503,11 +498,7 @@ void ChartTools::FillAt(QPoint stitch)
 
 void ChartTools::PickAt(QPoint stitch)
 {
-    try {
-        SetCurrentThread(ThreadOfStitch(document_(), stitch.x(), stitch.y()));
-    } catch (const ThreadEditError& e) {
-        ThrowEditRefused(e);
-    }
+    SetCurrentThread(ThreadOfStitch(document_(), stitch.x(), stitch.y()));
 }
 
 void ChartTools::RemoveLineAt(const QPoint& pos)
@@ -576,12 +567,8 @@ void ChartTools::CropToSelection()
 {
     if (selection_.isEmpty())
         return;
-    SchemeDocument cropped;
-    try {
-        cropped = CropScheme(document_(), {selection_.x(), selection_.y(), selection_.width(), selection_.height()});
-    } catch (const ThreadEditError& e) {
-        ThrowEditRefused(e);
-    }
+    SchemeDocument cropped =
+        CropScheme(document_(), {selection_.x(), selection_.y(), selection_.width(), selection_.height()});
     undo_.push(new CropCommand(document_(), std::move(cropped), document_, reshown_));
 }
 

@@ -102,7 +102,7 @@ private:
     void SetSelectionStitches(int dmc, const QString& text);
     void CropToSelection();
 
-    // Makes an edit and pushes it as one step; a refused edit throws with the Russian message.
+    // Makes an edit and pushes it as one step; a refused edit throws its ThreadEditError.
     void Apply(const QString& text, const std::function<StitchEdit(SchemeDocument&)>& make);
 
     SchemeGrid& chart_;

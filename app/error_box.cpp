@@ -23,6 +23,16 @@ void ShowErrorBox(const QString& text)
     CurrentPrompter().ShowError(QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle), text);
 }
 
+QString Sentence(QString phrase)
+{
+    if (!phrase.isEmpty()) {
+        phrase[0] = phrase[0].toUpper();
+        if (!phrase.endsWith(QLatin1Char('.')))
+            phrase += QLatin1Char('.');
+    }
+    return phrase;
+}
+
 } // namespace
 
 QString ErrorBoxText(const QString& message)
@@ -56,17 +66,6 @@ void ThrowNotWritten(const FileWriteError& error, const std::filesystem::path& f
     throw std::runtime_error(text.toStdString());
 }
 
-void ThrowEditRefused(const ThreadEditError& error)
-{
-    QString text = MessageText(error.russian());
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-        if (!text.endsWith(QLatin1Char('.')))
-            text += QLatin1Char('.');
-    }
-    throw std::runtime_error(text.toStdString());
-}
-
 bool RunGuarded(const std::function<void()>& step)
 {
     try {
@@ -74,6 +73,8 @@ bool RunGuarded(const std::function<void()>& step)
         return true;
     } catch (const WriteCancelled&) {
         // The user's own choice: the step stops without a word.
+    } catch (const ThreadEditError& refused) {
+        ShowErrorBox(Sentence(MessageText(refused.russian())));
     } catch (const std::exception& error) {
         ShowErrorBox(MessageText(error.what()));
     } catch (...) {

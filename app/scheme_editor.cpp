@@ -1,6 +1,5 @@
 #include "scheme_editor.h"
 
-#include "error_box.h"
 #include "prompter.h"
 #include "thread_chooser_dialog.h"
 #include "scheme/legend_columns.h"
@@ -142,23 +141,12 @@ void SchemeEditor::ReplaceThreadOfLegendRow(QWidget* parent, int row)
 
 void SchemeEditor::ReplaceThread(int from, int to)
 {
-    ThreadEdit edit;
-    try {
-        edit = velmora::ReplaceThread(document_(), from, to);
-    } catch (const ThreadEditError& e) {
-        ThrowEditRefused(e);
-    }
-    UndoStack->push(new ThreadEditCommand(std::move(edit), document_, changed_));
+    UndoStack->push(new ThreadEditCommand(velmora::ReplaceThread(document_(), from, to), document_, changed_));
 }
 
 void SchemeEditor::CleanUp(const CleanupOptions& options, const Bitmap& source)
 {
-    CleanupResult result;
-    try {
-        result = CleanUpScheme(document_(), options, source);
-    } catch (const ThreadEditError& e) {
-        ThrowEditRefused(e);
-    }
+    CleanupResult result = CleanUpScheme(document_(), options, source);
     if (result.edits.empty())
         return;
     UndoStack->push(new CleanupCommand(std::move(result), options, source, document_, changed_));
