@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 namespace velmora {
@@ -114,7 +113,14 @@ ChartTools::ChartTools(QWidget& page, SchemeGrid& chart, SchemeGrid& legend,
                        std::function<SchemeDocument&()> document, QUndoStack& undo,
                        std::function<void(const StitchEdit&)> shown, std::function<void()> reshown)
     : QObject(&page), chart_(chart), legend_(legend), document_(std::move(document)), undo_(undo),
-      shown_(std::move(shown)), reshown_(std::move(reshown)), thread_(FindDmc("310"))
+      shown_(std::move(shown)),
+      // A crop, its undo and its redo give the chart another shape: the selection's stitches are
+      // others there, or not on the chart at all.
+      reshown_([this, reshown = std::move(reshown)] {
+          SetSelectionRect(QRect());
+          reshown();
+      }),
+      thread_(FindDmc("310"))
 {
     setObjectName(QStringLiteral("ChartTools"));
     CreateToolBar(page);
@@ -187,7 +193,7 @@ void ChartTools::CreateToolBar(QWidget& page)
                                 "Нитка|Выбрать текущую нитку из каталога; нитка, которой нет в схеме, войдёт в неё "
                                 "со свободным символом",
                                 nullptr, [this] {
-                                    ThreadChooserDialog chooser(chart_.window(), thread_, SchemeThreads(document_()));
+                                    ThreadChooserDialog chooser(chart_.window(), thread_, document_());
                                     chooser.setWindowTitle(QStringLiteral("Нитка для рисования"));
                                     chooser.lb_Replaced->setText(
                                         QStringLiteral("Текущая нитка %1. Ближайшие по цвету — первыми.")
@@ -436,10 +442,10 @@ void ChartTools::PencilTo(QPoint stitch)
     StitchEdit edit;
     try {
         edit = SetStitches(document_(), changes);
-    } catch (const ThreadEditError& e) {
+    } catch (const ThreadEditError&) {
         strokeThread_.reset();
         EndStroke();
-        throw std::runtime_error(e.russian());
+        throw;
     }
     strokeChanges_.insert(strokeChanges_.end(), changes.begin(), changes.end());
     shown_(edit);
@@ -472,12 +478,7 @@ void ChartTools::EndStroke()
 
 void ChartTools::Apply(const QString& text, const std::function<StitchEdit(SchemeDocument&)>& make)
 {
-    StitchEdit edit;
-    try {
-        edit = make(document_());
-    } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
-    }
+    StitchEdit edit = make(document_());
     if (edit.stitches.empty() && !edit.backstitchesChanged && edit.legendBefore == document_().legend)
         return;
     undo_.push(new StitchEditCommand(text, std::move(edit), make, document_, shown_));
@@ -497,11 +498,7 @@ void ChartTools::FillAt(QPoint stitch)
 
 void ChartTools::PickAt(QPoint stitch)
 {
-    try {
-        SetCurrentThread(ThreadOfStitch(document_(), stitch.x(), stitch.y()));
-    } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
-    }
+    SetCurrentThread(ThreadOfStitch(document_(), stitch.x(), stitch.y()));
 }
 
 void ChartTools::RemoveLineAt(const QPoint& pos)
@@ -570,13 +567,8 @@ void ChartTools::CropToSelection()
 {
     if (selection_.isEmpty())
         return;
-    SchemeDocument cropped;
-    try {
-        cropped = CropScheme(document_(), {selection_.x(), selection_.y(), selection_.width(), selection_.height()});
-    } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
-    }
-    SetSelectionRect(QRect());
+    SchemeDocument cropped =
+        CropScheme(document_(), {selection_.x(), selection_.y(), selection_.width(), selection_.height()});
     undo_.push(new CropCommand(document_(), std::move(cropped), document_, reshown_));
 }
 

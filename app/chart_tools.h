@@ -58,7 +58,8 @@ public:
     // The thread the tools draw in (catalogue index).
     int CurrentThread() const { return thread_; }
     void SetCurrentThread(int dmc);
-    // The selected stitches (x, y from 0, width, height), empty when none.
+    // The selected stitches (x, y from 0, width, height), empty when none. A crop, undone or made
+    // again, clears it.
     QRect Selection() const { return selection_; }
     // A stroke is under way: its pieces are in the scheme but not yet on the undo stack, so undo
     // and redo must wait for its end.
@@ -101,7 +102,7 @@ private:
     void SetSelectionStitches(int dmc, const QString& text);
     void CropToSelection();
 
-    // Makes an edit and pushes it as one step; a refused edit throws with the Russian message.
+    // Makes an edit and pushes it as one step; a refused edit throws its ThreadEditError.
     void Apply(const QString& text, const std::function<StitchEdit(SchemeDocument&)>& make);
 
     SchemeGrid& chart_;

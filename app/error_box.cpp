@@ -3,6 +3,7 @@
 #include "prompter.h"
 #include "files/output_file.h"
 #include "files/system_reason.h"
+#include "scheme/thread_edit.h"
 #include "view/paint/qt_bridge.h"
 
 #include <QApplication>
@@ -20,6 +21,16 @@ namespace {
 void ShowErrorBox(const QString& text)
 {
     CurrentPrompter().ShowError(QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle), text);
+}
+
+QString Sentence(QString phrase)
+{
+    if (!phrase.isEmpty()) {
+        phrase[0] = phrase[0].toUpper();
+        if (!phrase.endsWith(QLatin1Char('.')))
+            phrase += QLatin1Char('.');
+    }
+    return phrase;
 }
 
 } // namespace
@@ -62,6 +73,8 @@ bool RunGuarded(const std::function<void()>& step)
         return true;
     } catch (const WriteCancelled&) {
         // The user's own choice: the step stops without a word.
+    } catch (const ThreadEditError& refused) {
+        ShowErrorBox(Sentence(MessageText(refused.russian())));
     } catch (const std::exception& error) {
         ShowErrorBox(MessageText(error.what()));
     } catch (...) {

@@ -13,7 +13,6 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
-#include <stdexcept>
 #include <utility>
 
 namespace velmora {
@@ -127,7 +126,7 @@ void SchemeEditor::ReplaceThreadOfLegendRow(QWidget* parent, int row)
     const int from = ThreadOfLegendRow(row);
     if (from < 0)
         return;
-    ThreadChooserDialog chooser(parent, from, SchemeThreads(document_()));
+    ThreadChooserDialog chooser(parent, from, document_());
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen() < 0)
         return;
     const int to = chooser.Chosen();
@@ -142,23 +141,12 @@ void SchemeEditor::ReplaceThreadOfLegendRow(QWidget* parent, int row)
 
 void SchemeEditor::ReplaceThread(int from, int to)
 {
-    ThreadEdit edit;
-    try {
-        edit = velmora::ReplaceThread(document_(), from, to);
-    } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
-    }
-    UndoStack->push(new ThreadEditCommand(std::move(edit), document_, changed_));
+    UndoStack->push(new ThreadEditCommand(velmora::ReplaceThread(document_(), from, to), document_, changed_));
 }
 
 void SchemeEditor::CleanUp(const CleanupOptions& options, const Bitmap& source)
 {
-    CleanupResult result;
-    try {
-        result = CleanUpScheme(document_(), options, source);
-    } catch (const ThreadEditError& e) {
-        throw std::runtime_error(e.russian());
-    }
+    CleanupResult result = CleanUpScheme(document_(), options, source);
     if (result.edits.empty())
         return;
     UndoStack->push(new CleanupCommand(std::move(result), options, source, document_, changed_));

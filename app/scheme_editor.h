@@ -36,16 +36,16 @@ public:
     int LegendRowOfChartCell(int col, int row) const;
 
     // "Заменить нитку…" for a row of the legend: the chooser, a question before a merge, then the
-    // edit. Nothing changes when the user cancels. A refused edit throws with the Russian message.
+    // edit. Nothing changes when the user cancels. A refused edit throws its ThreadEditError.
     void ReplaceThreadOfLegendRow(QWidget* parent, int row);
 
-    // Replaces `from` by `to` as one step that can be undone. Throws, with the Russian message,
-    // what ReplaceThread refuses; the scheme then stays as it was.
+    // Replaces `from` by `to` as one step that can be undone. Throws ThreadEditError when
+    // ReplaceThread refuses; the scheme then stays as it was.
     void ReplaceThread(int from, int to);
 
     // Makes the clean-up passes of `options` as one step that can be undone; `source` is the
     // picture as the build sampled it, or empty. Nothing reaches the stack when nothing changes.
-    // Throws, with the Russian message, what the passes refuse; the scheme then stays as it was.
+    // Throws ThreadEditError when a pass refuses; the scheme then stays as it was.
     void CleanUp(const CleanupOptions& options, const Bitmap& source);
 
     // The legend's context menu offers `replace` for the row under the mouse, and a double click

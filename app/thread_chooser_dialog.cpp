@@ -31,10 +31,10 @@ QString Name(int dmc) { return QString::fromLatin1(DMCTable[At(dmc)].Name); }
 
 } // namespace
 
-ThreadChooserDialog::ThreadChooserDialog(QWidget* owner, int replaced, const std::vector<LegendEntry>& schemeThreads)
-    : QDialog(owner), replaced_(replaced), offered_(ThreadsNearestFirst(replaced))
+ThreadChooserDialog::ThreadChooserDialog(QWidget* owner, int replaced, const SchemeDocument& scheme)
+    : QDialog(owner), replaced_(replaced), offered_(ThreadsNearestFirst(replaced, SchemeColourDistance(scheme.request)))
 {
-    for (const LegendEntry& thread : schemeThreads) {
+    for (const LegendEntry& thread : SchemeThreads(scheme)) {
         if (thread.dmc < 0 || thread.dmc >= kDmcCount)
             continue;
         inScheme_[At(thread.dmc)] = true;

@@ -19,12 +19,13 @@ namespace velmora {
 
 // The chooser of "Заменить нитку…": the thread catalogue in the DMC table's look, each name beside
 // a swatch of its colour, seven threads to a row, the threads nearest in colour to the one replaced
-// first. The threads the scheme has already are marked, since choosing one merges the two.
+// first, by the scheme's colour distance. The threads the scheme has already are marked, since choosing one merges the two.
 class ThreadChooserDialog : public QDialog {
     Q_OBJECT
 public:
-    // `replaced` is the catalogue index of the thread to replace; `schemeThreads` the scheme's.
-    ThreadChooserDialog(QWidget* owner, int replaced, const std::vector<LegendEntry>& schemeThreads);
+    // `replaced` is the catalogue index of the thread to replace in `scheme`, whose colour
+    // distance orders the threads. Throws ThreadEditError for a legend row not in the catalogue.
+    ThreadChooserDialog(QWidget* owner, int replaced, const SchemeDocument& scheme);
 
     QLabel* lb_Replaced = nullptr;
     QLabel* lb_Find = nullptr;

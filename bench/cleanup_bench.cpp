@@ -5,6 +5,7 @@
 // as built.
 #include "largest_scheme.h"
 
+#include "scheme/color_distance.h"
 #include "scheme/scheme_cleanup.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ void RunPass(benchmark::State& state, Pass&& pass)
     state.counters["stitches"] = static_cast<double>(stitches);
 }
 
-const ColourDistanceFunction kDistance = BuildColourDistance({});
+const ColourDistanceFunction kDistance = SchemeColourDistance({});
 
 void BM_RemoveUnusedThreads(benchmark::State& state)
 {

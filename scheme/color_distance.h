@@ -5,11 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <stdexcept>
 
 namespace velmora {
+
+struct SchemeRequest;
 
 // Squared Euclidean distance in RGB, 0..3·255² = 195075. Every nearest-colour search of the
 // scheme generation uses it, so all of them agree on which colour is nearest.
@@ -20,6 +23,15 @@ constexpr int ColorDistance(Color a, Color b)
     const int db = Blue(a) - Blue(b);
     return dr * dr + dg * dg + db * db;
 }
+
+// How far apart two colours are, as a scheme weighs them.
+using ColourDistanceFunction = std::function<double(Color, Color)>;
+
+// The colour distance of a scheme made by `request`: the one its build matched colours by,
+// CIEDE2000 for the perceptual build, else ColorDistance. Whatever chooses a thread near in colour
+// for the scheme afterwards (the clean-up, the order in which threads are offered to replace one)
+// weighs colours by it, so that it agrees with the build on which thread is nearest.
+ColourDistanceFunction SchemeColourDistance(const SchemeRequest& request);
 
 // −(R + G + B), −765..0: the smaller the key, the brighter the colour.
 constexpr int BrightnessKey(Color c) { return -(Red(c) + Green(c) + Blue(c)); }

@@ -64,6 +64,22 @@ void CheckThread(int dmc)
                               "в каталоге нет нитки с номером " + std::to_string(dmc));
 }
 
+// Column x + 1, row y + 1 as the stitcher counts them.
+ThreadEditError OutsideChart(std::int64_t x, std::int64_t y)
+{
+    const std::string column = std::to_string(x + 1), row = std::to_string(y + 1);
+    return ThreadEditError("column " + column + ", row " + row + " lies outside the chart",
+                           "клетка в столбце " + column + ", строке " + row + " лежит вне схемы");
+}
+
+// Stitch y · W + x off the chart, at the column and row it stands for (a negative one above it).
+ThreadEditError StitchOutsideChart(std::int32_t stitch, int width)
+{
+    const std::int64_t w = std::max(width, 1);
+    const std::int64_t y = stitch >= 0 ? stitch / w : -((w - 1 - stitch) / w);
+    return OutsideChart(stitch - y * w, y);
+}
+
 ThreadEditError UnknownSymbol(int x, int y)
 {
     const std::string place = std::to_string(x + 1) + ", " + std::to_string(y + 1);
@@ -106,10 +122,7 @@ StitchEdit EditOfLines(SchemeDocument& document, int dmcNeeded)
 int ThreadOfStitch(const SchemeDocument& document, int x, int y)
 {
     if (x < 0 || y < 0 || x >= ChartWidth(document) || y >= ChartHeight(document))
-        throw ThreadEditError("column, row " + std::to_string(x + 1) + ", " + std::to_string(y + 1) +
-                                  " lies outside the chart",
-                              "столбец, строка " + std::to_string(x + 1) + ", " + std::to_string(y + 1) +
-                                  " вне схемы");
+        throw OutsideChart(x, y);
     const std::vector<LegendEntry> threads = SchemeThreads(document);
     const int place = PlacesOfSymbols(threads)[SymbolByte(document.chart.textView(x + 1, y + 1))];
     if (place < 0)
@@ -123,8 +136,7 @@ StitchEdit SetStitches(SchemeDocument& document, std::span<const StitchChange> c
     const std::int64_t stitchCount = std::int64_t{width} * height;
     for (const StitchChange& change : changes) {
         if (change.stitch < 0 || change.stitch >= stitchCount)
-            throw ThreadEditError("stitch " + std::to_string(change.stitch) + " lies outside the chart",
-                                  "стежок " + std::to_string(change.stitch) + " вне схемы");
+            throw StitchOutsideChart(change.stitch, width);
         CheckThread(change.dmc);
     }
 
@@ -173,8 +185,7 @@ std::vector<std::int32_t> ConnectedStitches(const SchemeDocument& document, std:
 {
     const int width = ChartWidth(document), height = ChartHeight(document);
     if (stitch < 0 || stitch >= std::int64_t{width} * height)
-        throw ThreadEditError("stitch " + std::to_string(stitch) + " lies outside the chart",
-                              "стежок " + std::to_string(stitch) + " вне схемы");
+        throw StitchOutsideChart(stitch, width);
     const unsigned char symbol = StitchSymbol(document, stitch);
     std::vector<bool> seen(At(width) * At(height));
     std::vector<std::int32_t> area{stitch};

@@ -1,6 +1,5 @@
 #include "thread_edit.h"
 
-#include "color_distance.h"
 #include "cp1251.h"
 #include "legend_columns.h"
 #include "request_limits.h"
@@ -94,17 +93,18 @@ std::vector<LegendEntry> SchemeThreads(const SchemeDocument& document)
     return threads;
 }
 
-std::vector<int> ThreadsNearestFirst(int dmc)
+std::vector<int> ThreadsNearestFirst(int dmc, const ColourDistanceFunction& distance)
 {
     const Color color = DMCTable[At(dmc)].Color;
+    std::vector<double> distanceTo(kDmcCount);
     std::vector<int> threads;
     for (int i = 0; i < kDmcCount; ++i) {
+        distanceTo[At(i)] = distance(color, DMCTable[At(i)].Color);
         if (i != dmc)
             threads.push_back(i);
     }
-    std::stable_sort(threads.begin(), threads.end(), [color](int a, int b) {
-        return ColorDistance(DMCTable[At(a)].Color, color) < ColorDistance(DMCTable[At(b)].Color, color);
-    });
+    std::stable_sort(threads.begin(), threads.end(),
+                     [&distanceTo](int a, int b) { return distanceTo[At(a)] < distanceTo[At(b)]; });
     return threads;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_table.h"
+#include "color_distance.h"
 #include "scheme_builder.h"
 
 #include <cstdint>
@@ -50,9 +51,10 @@ std::string FreeSymbol(const SchemeDocument& document, std::span<const LegendEnt
 // The legend of `threads` (in any order) sorted light to dark as the build sorts it, and numbered.
 CellTable SortedLegend(std::span<const LegendEntry> threads);
 
-// Every catalogue thread but `dmc`, nearest in colour to `dmc` first, by the build's colour
-// distance; equally near ones in catalogue order. The order in which to offer a replacement.
-std::vector<int> ThreadsNearestFirst(int dmc);
+// Every catalogue thread but `dmc`, nearest in colour to `dmc` first by `distance` (the scheme's,
+// SchemeColourDistance); equally near ones in catalogue order. The order in which to offer a
+// replacement.
+std::vector<int> ThreadsNearestFirst(int dmc, const ColourDistanceFunction& distance);
 
 // Replaces thread `from` of the scheme by catalogue thread `to`, in the chart, the legend, the
 // mapped picture and the lines of backstitch. A thread new to the scheme takes the stitches and the symbol of `from` (White,

@@ -42,11 +42,29 @@ void CountSpinBox::AcceptTyping()
 
 void CountSpinBox::stepBy(int steps)
 {
+    // A number typed and not yet taken is taken first: the step counts from what the edit shows.
+    interpretText();
     const int proposed = std::clamp(value() + steps, minimum(), maximum());
     if (proposed == value())
         return;
     emit changingEx(proposed);
     SetPosition(proposed);
+}
+
+QAbstractSpinBox::StepEnabled CountSpinBox::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    // The number typed, when it is one the box takes, else the value it keeps.
+    QString text = lineEdit()->displayText();
+    int cursor = lineEdit()->cursorPosition();
+    const int from = validate(text, cursor) == QValidator::Acceptable ? valueFromText(text) : value();
+    StepEnabled enabled = StepNone;
+    if (from < maximum())
+        enabled |= StepUpEnabled;
+    if (from > minimum())
+        enabled |= StepDownEnabled;
+    return enabled;
 }
 
 void CountSpinBox::keyPressEvent(QKeyEvent* event)

@@ -8,9 +8,10 @@ namespace velmora {
 
 // A number in a read-only edit with up-down arrows at its right: the user changes it by the
 // arrows, with the mouse or the arrow keys, one step at a time and without wrapping around.
-// AcceptTyping lets the user type a number as well and step by ten with the page keys. Before a
-// change by the user takes effect, changingEx announces the value proposed (a typed number as the
-// edit takes it, on Enter or on leaving the edit); values set by the program announce nothing.
+// AcceptTyping lets the user type a number as well and step by ten with the page keys; a step
+// counts from the number typed, taken at once. Before a change by the user takes effect,
+// changingEx announces the value proposed (a typed number as the edit takes it: on Enter, on
+// leaving the edit or before a step); values set by the program announce nothing.
 class CountSpinBox : public QSpinBox {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ signals:
     void changingEx(int newValue);
 
 protected:
+    StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -254,14 +254,63 @@ private slots:
         DM->Session->Editor->UndoStack->redo();
         ExpectShown(cropped);
 
-        // Smaller than a chart can be: refused with a message, nothing changed.
+        // Smaller than a chart can be: refused with a sentence, nothing changed.
         Press(Qt::LeftButton, 0, 0);
         Release(Qt::LeftButton, 3, 3);
         QCOMPARE(tools.Selection(), QRect(0, 0, 4, 4));
         tools.ac_ToolCrop->trigger();
         ExpectShown(cropped);
-        QCOMPARE(prompter_.errors.size(), 1);
-        QVERIFY(prompter_.errors.front().contains(QStringLiteral("меньше 10 × 10")));
+        QCOMPARE(prompter_.errors, QStringList({QStringLiteral("Выделение меньше 10 × 10 крестиков.")}));
+    }
+
+    // A crop undone or made again reshapes the chart under a selection, whose stitches are then
+    // others or none: the selection goes, and its fill and erase reach no stitch and say nothing.
+    void selectionGoesWhenTheChartIsReshaped()
+    {
+        const SchemeDocument built = BandScheme();
+        ChartTools& tools = *DM->Session->Tools;
+        SetDrawing(true);
+        tools.ac_ToolSelection->trigger();
+        Press(Qt::LeftButton, 0, 0);
+        Release(Qt::LeftButton, 12, 10);
+        QCOMPARE(tools.Selection(), QRect(0, 0, 13, 11));
+        DM->UpdateActions();
+        tools.ac_ToolCrop->trigger();
+        const SchemeDocument cropped = CropScheme(built, {0, 0, 13, 11});
+        ExpectShown(cropped);
+        DM->Session->Editor->UndoStack->undo();
+        ExpectShown(built);
+
+        // At the cropped chart's top right, where y · 13 + x are stitches of its rows 2 and 3,
+        // and right of it, down past its end.
+        for (const QRect& selected : {QRect(QPoint(13, 0), QPoint(14, 1)), QRect(QPoint(13, 0), QPoint(19, 11))}) {
+            Press(Qt::LeftButton, selected.left(), selected.top());
+            Release(Qt::LeftButton, selected.right(), selected.bottom());
+            QCOMPARE(tools.Selection(), selected);
+            DM->UpdateActions();
+            DM->ac_EditRedo->trigger();
+            ExpectShown(cropped);
+            DM->UpdateActions();
+            for (QAction* command : {tools.ac_ToolSelectionFill, tools.ac_ToolSelectionErase}) {
+                command->trigger();
+                QCOMPARE(prompter_.errors, QStringList());
+                ExpectShown(cropped);
+                QCOMPARE(DM->Session->Editor->UndoStack->index(), 1);
+            }
+            QVERIFY(tools.Selection().isEmpty());
+            QVERIFY(!tools.ac_ToolSelectionFill->isEnabled());
+            DM->Session->Editor->UndoStack->undo();
+        }
+
+        // A selection of the cropped chart, the crop undone: it would frame other stitches.
+        DM->Session->Editor->UndoStack->redo();
+        Press(Qt::LeftButton, 1, 1);
+        Release(Qt::LeftButton, 3, 3);
+        QCOMPARE(tools.Selection(), QRect(1, 1, 3, 3));
+        DM->Session->Editor->UndoStack->undo();
+        ExpectShown(built);
+        QVERIFY(tools.Selection().isEmpty());
+        SaveScreenshot(*window_, QStringLiteral("selection-gone-after-undo"));
     }
 
     // A line from corner to corner, snapped to the nearest ones; the right button on it removes it.

@@ -156,6 +156,7 @@ private slots:
             QVERIFY(!dialog.ed_Fewest->isEnabled());
             dialog.cb_Fewest->setChecked(true);
             QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+            SaveScreenshot(dialog, "cleanup-dialog-fewest-only");
             dialog.Buttons->button(QDialogButtonBox::Cancel)->click();
         });
         DM->ac_EditCleanUp->trigger();

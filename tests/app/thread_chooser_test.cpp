@@ -2,6 +2,7 @@
 // scheme marked, a thread chosen by its name or its swatch, and swatches as the DMC table paints
 // them.
 #include "app/thread_chooser_dialog.h"
+#include "scheme/color_distance.h"
 #include "scheme/dmc_inc.h"
 #include "scheme/thread_edit.h"
 
@@ -40,8 +41,10 @@ private slots:
     void init()
     {
         // Replacing 310 (black) in a scheme of White, 310, 3823 and 823.
-        const std::vector<LegendEntry> scheme = {
+        const std::vector<LegendEntry> threads = {
             {kDmcWhite, "", 5}, {Dmc("3823"), "!", 7}, {Dmc("823"), "#", 9}, {Dmc("310"), "$", 11}};
+        SchemeDocument scheme;
+        scheme.legend = SortedLegend(threads);
         form_ = std::make_unique<ThreadChooserDialog>(nullptr, Dmc("310"), scheme);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -52,7 +55,7 @@ private slots:
     void nearestFirstAndTheSchemesThreadsMarked()
     {
         QTableWidget& grid = *form_->sg_Threads;
-        const std::vector<int> order = ThreadsNearestFirst(Dmc("310"));
+        const std::vector<int> order = ThreadsNearestFirst(Dmc("310"), SchemeColourDistance({}));
         QCOMPARE(form_->Offered(), order);
         QCOMPARE(grid.columnCount(), 14);
         QCOMPARE(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Нитка"));

@@ -1,6 +1,7 @@
 // Replacing and merging threads in the window, with undo and redo: the legend's double click and
 // context command open the chooser, a merge asks first, and chart, legend and picture show each
 // step at once. VELMORA_SCREENSHOT_DIR, when set, receives a picture of every step.
+#include "app/chart_tools.h"
 #include "app/data_module.h"
 #include "screenshot.h"
 #include "app/main_window.h"
@@ -12,6 +13,8 @@
 #include "tests/read_file.h"
 #include "view/paint/qt_bridge.h"
 #include "scheme/thread_edit.h"
+#include "scheme/color_distance.h"
+#include "scheme/color_science.h"
 #include "scheme/color_text.h"
 #include "scheme/legend_columns.h"
 #include "view/chart_look.h"
@@ -33,6 +36,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -301,6 +305,63 @@ private slots:
         QTest::mouseDClick(legend.viewport(), Qt::LeftButton, {}, legend.CellRect(3, 0).center());
         QTest::mouseDClick(legend.viewport(), Qt::LeftButton, {}, legend.CellRect(3, 6).center());
         QCOMPARE(DM->Session->Editor->UndoStack->count(), 0);
+    }
+
+    // The chooser offers the threads nearest first by the colour distance the scheme's build and
+    // clean-up weigh colours by: ΔE00 for the perceptual build, RGB otherwise; the drawing tools'
+    // chooser of the current thread alike.
+    void chooserOrdersByTheSchemesColourDistance()
+    {
+        for (const bool perceptual : {false, true}) {
+            SchemeDocument scheme = BandScheme();
+            scheme.request.perceptual = perceptual;
+            window_->ShowScheme(scheme);
+            const auto nearestFirst = [perceptual](int from) {
+                const Color colour = DMCTable[std::size_t(from)].Color;
+                std::vector<std::pair<double, int>> keyed;
+                for (int dmc = 0; dmc < kDmcCount; ++dmc) {
+                    const Color other = DMCTable[std::size_t(dmc)].Color;
+                    if (dmc != from)
+                        keyed.emplace_back(perceptual ? DeltaE2000(ColorToLab(colour), ColorToLab(other))
+                                                      : double(ColorDistance(colour, other)),
+                                           dmc);
+                }
+                std::sort(keyed.begin(), keyed.end());
+                std::vector<int> order;
+                for (const auto& [key, dmc] : keyed)
+                    order.push_back(dmc);
+                return order;
+            };
+
+            std::vector<int> offered;
+            const auto takeOffered = [&offered] {
+                auto* poll = new QTimer;
+                QObject::connect(poll, &QTimer::timeout, poll, [poll, &offered] {
+                    auto* chooser = qobject_cast<ThreadChooserDialog*>(QApplication::activeModalWidget());
+                    if (chooser == nullptr)
+                        return;
+                    poll->deleteLater();
+                    poll->stop();
+                    offered = chooser->Offered();
+                    chooser->reject();
+                });
+                poll->start(10);
+            };
+            window_->PageControl->setCurrentWidget(window_->ts_Symbols);
+            window_->LegendGrid->SetRow(3); // 644
+            DM->UpdateActions();
+            takeOffered();
+            DM->ac_EditReplaceThread->trigger();
+            QCOMPARE(offered, nearestFirst(Dmc("644")));
+
+            window_->PageControl->setCurrentWidget(window_->ts_Image);
+            if (!DM->ac_EditDrawTools->isChecked())
+                DM->ac_EditDrawTools->trigger();
+            DM->UpdateActions();
+            takeOffered();
+            DM->Session->Tools->ac_ToolThread->trigger();
+            QCOMPARE(offered, nearestFirst(DM->Session->Tools->CurrentThread()));
+        }
     }
 
     // The source picture as the build sampled it, beside or in place of the mapped one; not

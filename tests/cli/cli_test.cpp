@@ -3,6 +3,7 @@
 #include "cli/progress_line.h"
 
 #include "picture/bmp_codec.h"
+#include "scheme/color_distance.h"
 #include "scheme/crop_scheme.h"
 #include "scheme/scheme_file.h"
 #include "scheme/thread_edit.h"
@@ -918,7 +919,7 @@ TEST_F(CliTest, ConfettiLeavesAPictureWithNoSingleStitch)
     EXPECT_GT(SingleStitchShare(built), 0.1);
     built.pictureName = kSample.string();
     RemoveConfetti(built, 1, WorkingPicture(photo, built.request.width, built.request.height),
-                   BuildColourDistance(built.request));
+                   SchemeColourDistance(built.request));
     EXPECT_EQ(SchemeFileText(built), Json());
 }
 

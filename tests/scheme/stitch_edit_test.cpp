@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,16 +63,35 @@ TEST(StitchEdit, SetStitchesKeepsLegendCountsAndUndoesCellForCell)
     }
 }
 
+// The Russian reason of a refused edit, which the window shows; empty when nothing was refused.
+std::string Refusal(const std::function<void()>& edit)
+{
+    try {
+        edit();
+    } catch (const ThreadEditError& e) {
+        return e.russian();
+    }
+    return {};
+}
+
+// A place off the chart is named by its column and row, as the stitcher counts them.
 TEST(StitchEdit, RefusedChangesLeaveTheSchemeAsItWas)
 {
-    const std::vector<std::vector<StitchChange>> refused = {
-        {{-1, Dmc("310")}}, {{24, Dmc("310")}}, {{0, -1}}, {{0, kDmcCount}}, {{0, Dmc("310")}, {99, Dmc("310")}}};
-    for (const auto& changes : refused) {
+    const std::vector<std::pair<std::vector<StitchChange>, std::string>> refused = {
+        {{{-1, Dmc("310")}}, "клетка в столбце 6, строке 0 лежит вне схемы"},
+        {{{24, Dmc("310")}}, "клетка в столбце 1, строке 5 лежит вне схемы"},
+        {{{0, -1}}, "в каталоге нет нитки с номером -1"},
+        {{{0, kDmcCount}}, "в каталоге нет нитки с номером " + std::to_string(kDmcCount)},
+        {{{0, Dmc("310")}, {99, Dmc("310")}}, "клетка в столбце 4, строке 17 лежит вне схемы"}};
+    for (const auto& [changes, russian] : refused) {
         SchemeDocument doc = Scheme({"..rrrr", "..bbrr", "bbbbkk", "kkkkkk"}, kThreads);
         const Snapshot before(doc);
-        EXPECT_THROW(SetStitches(doc, changes), ThreadEditError);
+        EXPECT_EQ(Refusal([&] { SetStitches(doc, changes); }), russian);
         before.ExpectSame(doc);
     }
+    const SchemeDocument doc = Scheme({"..rrrr", "..bbrr", "bbbbkk", "kkkkkk"}, kThreads);
+    EXPECT_EQ(Refusal([&] { ThreadOfStitch(doc, 6, 0); }), "клетка в столбце 7, строке 1 лежит вне схемы");
+    EXPECT_EQ(Refusal([&] { ConnectedStitches(doc, 30); }), "клетка в столбце 1, строке 6 лежит вне схемы");
 }
 
 TEST(StitchEdit, ConnectedStitchesFollowFourNeighboursOnly)

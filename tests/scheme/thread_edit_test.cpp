@@ -310,11 +310,12 @@ TEST(ReplaceThread, MergingAPhotoDownToOneThreadAndBack)
     ExpectSameScheme(doc, built);
 }
 
-// White's nearest are its twin B5200 (the same colour), then the near-whites; the rest follow by
-// distance, and White itself is not offered.
+// In a scheme of the default build, White's nearest are its twin B5200 (the same colour), then the
+// near-whites; the rest follow by RGB distance, and White itself is not offered.
 TEST(ThreadsNearestFirst, OrdersTheCatalogueByColourDistance)
 {
-    const std::vector<int> order = ThreadsNearestFirst(kDmcWhite);
+    const ColourDistanceFunction rgb = SchemeColourDistance({});
+    const std::vector<int> order = ThreadsNearestFirst(kDmcWhite, rgb);
     ASSERT_EQ(order.size(), static_cast<std::size_t>(kDmcCount - 1));
     EXPECT_EQ(order.front(), Dmc("B5200"));
     EXPECT_EQ(std::count(order.begin(), order.end(), kDmcWhite), 0);
@@ -325,7 +326,7 @@ TEST(ThreadsNearestFirst, OrdersTheCatalogueByColourDistance)
         EXPECT_TRUE(before < after || (before == after && order[k - 1] < order[k])) << k;
     }
     // Black's farthest are the two whites, equally far, in catalogue order.
-    const std::vector<int> fromBlack = ThreadsNearestFirst(Dmc("310"));
+    const std::vector<int> fromBlack = ThreadsNearestFirst(Dmc("310"), rgb);
     EXPECT_EQ(fromBlack[fromBlack.size() - 2], kDmcWhite);
     EXPECT_EQ(fromBlack.back(), Dmc("B5200"));
 }

@@ -1,6 +1,7 @@
 // The new-scheme wizard driven as a user drives it: navigation and its enabled rules, loading
 // pictures, the size rules, the symbol lists and how the chosen list follows the colour count.
 #include "picture/bmp_codec.h"
+#include "tests/app/screenshot.h"
 #include "tests/file_helpers.h"
 #include "scheme/symbol_spread.h"
 #include "view/qt/scheme_grid.h"
@@ -422,6 +423,83 @@ private slots:
         w.ud_Colors->SetPosition(2);
         QTest::keyClick(w.ud_Colors, Qt::Key_Down);
         QCOMPARE(w.ud_Colors->Position(), 2);
+    }
+
+    // A number typed and not yet taken (no Enter, the focus still in the box) is the one a step
+    // counts from: with the keys, the arrows and the wheel alike, even where the number shown
+    // before could not step that way.
+    void stepCountsFromTheTypedNumber_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("step"); // a key's name, "arrow up" or "wheel down"
+        QTest::addColumn<int>("after");
+        QTest::newRow("colours, PageUp") << "ud_Colors" << 15 << "57" << "PageUp" << 67;
+        QTest::newRow("colours, Up") << "ud_Colors" << 15 << "57" << "Up" << 58;
+        QTest::newRow("colours, PageDown") << "ud_Colors" << 15 << "57" << "PageDown" << 47;
+        QTest::newRow("colours, Up from the top") << "ud_Colors" << 100 << "57" << "Up" << 58;
+        QTest::newRow("colours, Down from the bottom") << "ud_Colors" << 2 << "57" << "Down" << 56;
+        QTest::newRow("colours, the upper arrow") << "ud_Colors" << 15 << "57" << "arrow up" << 58;
+        QTest::newRow("colours, the wheel") << "ud_Colors" << 15 << "57" << "wheel down" << 56;
+        QTest::newRow("colours, held to the range") << "ud_Colors" << 15 << "95" << "PageUp" << 100;
+        QTest::newRow("colours, below the range: not taken") << "ud_Colors" << 15 << "1" << "Up" << 16;
+        QTest::newRow("width, PageUp") << "ud_Width" << 100 << "570" << "PageUp" << 580;
+        QTest::newRow("height, Down") << "ud_Height" << 100 << "570" << "Down" << 569;
+    }
+
+    void stepCountsFromTheTypedNumber()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, step);
+        QFETCH(int, after);
+        GoTo(1);
+        Load(MakeBmp(QSize(400, 300)));
+        GoTo(2);
+        auto* upDown = wizard_->findChild<CountSpinBox*>(box);
+        QVERIFY(upDown);
+        upDown->SetPosition(before);
+        upDown->setFocus();
+        upDown->Edit()->selectAll();
+        QTest::keyClicks(upDown->Edit(), typed);
+        if (step == QStringLiteral("arrow up")) {
+            QTest::mouseClick(upDown, Qt::LeftButton, {}, QPoint(upDown->width() - 4, 4));
+        } else if (step == QStringLiteral("wheel down")) {
+            const QPointF at(upDown->width() / 2.0, upDown->height() / 2.0);
+            QWheelEvent wheel(at, upDown->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(upDown, &wheel);
+        } else {
+            QTest::keyClick(upDown, step == QStringLiteral("PageUp")     ? Qt::Key_PageUp
+                                    : step == QStringLiteral("PageDown") ? Qt::Key_PageDown
+                                    : step == QStringLiteral("Up")       ? Qt::Key_Up
+                                                                         : Qt::Key_Down);
+        }
+        QCOMPARE(upDown->Position(), after);
+        QCOMPARE(upDown->Edit()->text(), QString::number(after));
+        if (QTest::currentDataTag() == QLatin1String("colours, PageUp"))
+            test::SaveScreenshot(*wizard_, "wizard-colours-typed-then-paged");
+    }
+
+    // The other side follows a typed width that a step takes further, as it follows any width.
+    void typedAndSteppedWidthKeepsTheProportions()
+    {
+        NewSchemeWizard& w = *wizard_;
+        GoTo(1);
+        Load(MakeBmp(QSize(400, 300)));
+        GoTo(2);
+        QList<int> announced;
+        connect(w.ud_Width, &CountSpinBox::changingEx, this, [&announced](int value) { announced << value; });
+        w.ud_Width->setFocus();
+        w.ud_Width->Edit()->selectAll();
+        QTest::keyClicks(w.ud_Width->Edit(), QStringLiteral("200"));
+        QTest::keyClick(w.ud_Width, Qt::Key_PageUp);
+        QCOMPARE(w.ud_Width->Position(), 210);
+        QCOMPARE(w.ud_Height->Position(), 157); // 300 × 210 div 400
+        QCOMPARE(announced, QList<int>({200, 210}));
+        test::SaveScreenshot(w, "wizard-typed-then-paged");
     }
 
     void defaultSpreads_data()
