@@ -32,8 +32,8 @@ const SrgbTables& Tables()
     return tables;
 }
 
-// sRGB primaries and D65 white (IEC 61966-2-1). The white point is the sum of each row, so that
-// equal components give a = b = 0 and white gives L = 100.
+// sRGB primaries and D65 white (IEC 61966-2-1). The white point is the sum of each row: white
+// gives L = 100, and equal components a grey.
 constexpr double kM[3][3] = {
     {0.4124564, 0.3575761, 0.1804375},
     {0.2126729, 0.7151522, 0.0721750},
@@ -108,7 +108,11 @@ Lab LinearToLab(float r, float g, float b)
     const double x = kM[0][0] * r + kM[0][1] * g + kM[0][2] * b;
     const double y = kM[1][0] * r + kM[1][1] * g + kM[1][2] * b;
     const double z = kM[2][0] * r + kM[2][1] * g + kM[2][2] * b;
-    const double fx = LabF(x / kWhiteX), fy = LabF(y / kWhiteY), fz = LabF(z / kWhiteZ);
+    const double fy = LabF(y / kWhiteY);
+    // Equal components are a grey: x / Xn and z / Zn equal y / Yn but for rounding, which would
+    // leave a chroma of 1e-14.
+    const bool grey = r == g && g == b;
+    const double fx = grey ? fy : LabF(x / kWhiteX), fz = grey ? fy : LabF(z / kWhiteZ);
     return {static_cast<float>(116.0 * fy - 16.0), static_cast<float>(500.0 * (fx - fy)),
             static_cast<float>(200.0 * (fy - fz))};
 }

@@ -97,6 +97,22 @@ TEST(ColorToLab, GivesTheKnownValuesOfTheSrgbPrimariesAndGreys)
     }
 }
 
+// Exactly neutral: a chroma of 1e-14 would give greys a hue, and could part two threads that match
+// a colour equally well.
+TEST(ColorToLab, EqualComponentsHaveNoChromaAtAll)
+{
+    for (int k = 0; k < 256; ++k) {
+        SCOPED_TRACE(k);
+        const Lab grey = ColorToLab(MakeColor(k, k, k));
+        EXPECT_EQ(grey.a, 0.0F);
+        EXPECT_EQ(grey.b, 0.0F);
+        const float v = static_cast<float>(k) / 255.0F; // linear light, not sRGB
+        const Lab linear = LinearToLab(v, v, v);
+        EXPECT_EQ(linear.a, 0.0F);
+        EXPECT_EQ(linear.b, 0.0F);
+    }
+}
+
 TEST(SrgbTransfer, LinearLightRoundTripsEveryComponentAndMatchesTheCurve)
 {
     EXPECT_EQ(SrgbToLinear(0), 0.0F);
