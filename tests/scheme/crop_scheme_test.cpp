@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -35,12 +38,25 @@ TEST(CropScheme, KeepsTheWindowsStitchesRenumberedAndRecounted)
     struct Case {
         const char* name;
         CropWindow window;
+        std::vector<std::string> rows;     // the chart after the crop
         std::map<const char*, int> counts; // every legend row after the crop
     };
     const Case cases[] = {
-        {"top left corner", {0, 0, 10, 10}, {{"White", 91}, {"321", 9}, {"797", 0}, {"310", 0}}},
-        {"bottom right corner", {2, 1, 10, 10}, {{"White", 79}, {"321", 2}, {"797", 9}, {"310", 10}}},
-        {"one column in from each side", {1, 0, 10, 11}, {{"White", 94}, {"321", 6}, {"797", 10}, {"310", 0}}},
+        {"top left corner",
+         {0, 0, 10, 10},
+         {"rrr.......", "rrr.......", "rrr.......", "..........", "..........", "..........", "..........",
+          "..........", "..........", ".........."},
+         {{"White", 91}, {"321", 9}, {"797", 0}, {"310", 0}}},
+        {"bottom right corner",
+         {2, 1, 10, 10},
+         {"r........k", "r........k", ".........k", ".........k", ".........k", ".........k", ".........k",
+          ".........k", ".........k", "bbbbbbbbbk"},
+         {{"White", 79}, {"321", 2}, {"797", 9}, {"310", 10}}},
+        {"one column in from each side",
+         {1, 0, 10, 11},
+         {"rr........", "rr........", "rr........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "..........", "bbbbbbbbbb"},
+         {{"White", 94}, {"321", 6}, {"797", 10}, {"310", 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,14 +67,8 @@ TEST(CropScheme, KeepsTheWindowsStitchesRenumberedAndRecounted)
         EXPECT_EQ(cropped.request.height, c.window.height);
         EXPECT_EQ(cropped.request.symbols, doc.request.symbols);
         EXPECT_EQ(cropped.fabricCount, doc.fabricCount);
-        // Numbered from 1 as a new chart is; each stitch is the one of the window it came from.
-        EXPECT_EQ(cropped.chart, [&] {
-            CellTable expected = NewChartFrame(c.window.width, c.window.height);
-            for (int y = 0; y < c.window.height; ++y)
-                for (int x = 0; x < c.window.width; ++x)
-                    expected.setText(x + 1, y + 1, doc.chart.textView(c.window.x + x + 1, c.window.y + y + 1));
-            return expected;
-        }());
+        // Numbered from 1 as a new chart is, with the symbols of the scheme cut.
+        EXPECT_EQ(cropped.chart, Scheme(c.rows, kThreads).chart);
         std::map<int, int> expected;
         for (const auto& [name, count] : c.counts)
             expected[Dmc(name)] = count;
