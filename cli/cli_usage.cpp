@@ -62,7 +62,8 @@ Options:
   --min-stitches K
                  every thread with fewer than K crosses, 1..10000, is merged stitch by
                  stitch into the neighbouring thread nearest in colour, the fewest first,
-                 until none is left under K; White, the cloth, is never merged away
+                 until none is left under K; White, the cloth, is never merged away.
+                 Rows left with no cross and no line of backstitch leave
   --remove-confetti[=M]
                  a group of at most M stitches of one thread (1..20, default 1) with no
                  stitch of its thread among the eight around takes, of the threads around

@@ -112,15 +112,31 @@ std::set<int> BackstitchThreads(const SchemeDocument& document)
     return threads;
 }
 
-// The rows of threads `leaving` chooses take their leave of the legend: one edit, or none when
-// no row leaves.
-template <class Leaving>
-void DropRows(SchemeDocument& document, Leaving&& leaving, std::vector<StitchEdit>& edits)
+// What the grid was before a pass, to tell what the pass changed.
+struct GridState {
+    std::vector<std::uint8_t> place;
+    std::vector<int> count;
+    explicit GridState(const StitchGrid& grid) : place(grid.place), count(grid.count) {}
+};
+
+// The rows of the grid's threads with no stitch left take their leave of the legend, unless
+// their thread draws backstitch: those the pass emptied, or with no `emptiedSince` every empty
+// one. One edit, or none when no row leaves.
+void DropEmptyRows(SchemeDocument& document, const StitchGrid& grid, const GridState* emptiedSince,
+                   std::vector<StitchEdit>& edits)
 {
+    std::set<int> empty;
+    for (std::size_t k = 0; k < grid.threads.size(); ++k) {
+        if (grid.count[k] == 0 && (emptiedSince == nullptr || emptiedSince->count[k] > 0))
+            empty.insert(grid.threads[k].dmc);
+    }
+    if (empty.empty())
+        return;
+    const std::set<int> lines = BackstitchThreads(document);
     const std::vector<LegendEntry> threads = SchemeThreads(document);
     std::vector<LegendEntry> kept;
     for (const LegendEntry& thread : threads) {
-        if (!leaving(thread))
+        if (!empty.contains(thread.dmc) || lines.contains(thread.dmc))
             kept.push_back(thread);
     }
     if (kept.size() == threads.size())
@@ -130,35 +146,20 @@ void DropRows(SchemeDocument& document, Leaving&& leaving, std::vector<StitchEdi
     edits.push_back(std::move(edit));
 }
 
-// What the grid was before a pass, to tell what the pass changed.
-struct GridState {
-    std::vector<std::uint8_t> place;
-    std::vector<int> count;
-    explicit GridState(const StitchGrid& grid) : place(grid.place), count(grid.count) {}
-};
-
-// Gives the document the threads of `grid` where they differ from `before`, then lets the rows
-// the pass emptied leave.
-std::vector<StitchEdit> Apply(SchemeDocument& document, const StitchGrid& grid, const GridState& before)
+// Gives the document the threads of `grid` where they differ from `before`, in stitch order.
+void SetChangedStitches(SchemeDocument& document, const StitchGrid& grid, const GridState& before,
+                        std::vector<StitchEdit>& edits)
 {
-    std::vector<StitchEdit> edits;
     std::vector<StitchChange> changes;
-    for (std::int32_t s = 0; s < grid.size(); ++s) {
-        if (grid.place[At(s)] != before.place[At(s)])
-            changes.push_back({s, grid.dmcAt(s)});
+    const std::uint8_t* now = grid.place.data();
+    const std::uint8_t* was = before.place.data();
+    const std::size_t size = grid.place.size();
+    for (std::size_t s = 0; s < size; ++s) {
+        if (now[s] != was[s])
+            changes.push_back({static_cast<std::int32_t>(s), grid.threads[now[s]].dmc});
     }
-    if (changes.empty())
-        return edits;
-    edits.push_back(SetStitches(document, changes));
-    std::set<int> emptied;
-    for (std::size_t k = 0; k < grid.threads.size(); ++k) {
-        if (before.count[k] > 0 && grid.count[k] == 0)
-            emptied.insert(grid.threads[k].dmc);
-    }
-    const std::set<int> lines = BackstitchThreads(document);
-    DropRows(document, [&](const LegendEntry& t) { return emptied.contains(t.dmc) && !lines.contains(t.dmc); },
-             edits);
-    return edits;
+    if (!changes.empty())
+        edits.push_back(SetStitches(document, changes));
 }
 
 void CheckRange(const char* english, const char* russian, int value, int high)
@@ -355,29 +356,16 @@ namespace {
 
 std::vector<StitchEdit> RemoveUnused(SchemeDocument& document, const StitchGrid& grid)
 {
-    std::set<int> unused;
-    for (std::size_t k = 0; k < grid.threads.size(); ++k) {
-        if (grid.count[k] == 0)
-            unused.insert(grid.threads[k].dmc);
-    }
-    const std::set<int> lines = BackstitchThreads(document);
     std::vector<StitchEdit> edits;
-    DropRows(document, [&](const LegendEntry& t) { return unused.contains(t.dmc) && !lines.contains(t.dmc); }, edits);
+    DropEmptyRows(document, grid, nullptr, edits);
     return edits;
 }
 
-std::vector<StitchEdit> MergeSmall(SchemeDocument& document, StitchGrid& grid, int fewest,
-                                   const ColourDistanceFunction& distance)
+// Merges the threads under `fewest`, the fewest first, until none is left but White.
+void MergeThreadsUnder(StitchGrid& grid, int fewest, const ColourDistanceFunction& distance)
 {
-    CheckRange("fewest stitches per thread:", "наименьшее число крестиков нитки:", fewest, kMaxFewestStitches);
-    const GridState before(grid);
     // Only threads under `fewest` are ever merged: a thread's count only grows until it is.
     std::vector<std::vector<std::int32_t>> stitchesOf(grid.threads.size());
-    bool anyUnder = false;
-    for (std::size_t k = 0; k < grid.threads.size(); ++k)
-        anyUnder = anyUnder || (grid.count[k] > 0 && grid.count[k] < fewest && grid.threads[k].dmc != kDmcWhite);
-    if (!anyUnder)
-        return {};
     for (std::int32_t s = 0; s < grid.size(); ++s) {
         const int place = grid.place[At(s)];
         if (grid.count[At(place)] < fewest)
@@ -396,11 +384,46 @@ std::vector<StitchEdit> MergeSmall(SchemeDocument& document, StitchGrid& grid, i
                 smallest = static_cast<int>(k);
         }
         if (smallest < 0)
-            break;
+            return;
         settled[At(smallest)] = true;
         MergeThread(grid, smallest, stitchesOf, queued, distance);
     }
-    return Apply(document, grid, before);
+}
+
+std::vector<StitchEdit> MergeSmall(SchemeDocument& document, StitchGrid& grid, int fewest,
+                                   const ColourDistanceFunction& distance)
+{
+    CheckRange("fewest stitches per thread:", "наименьшее число крестиков нитки:", fewest, kMaxFewestStitches);
+    std::vector<StitchEdit> edits;
+    bool anyUnder = false;
+    for (std::size_t k = 0; k < grid.threads.size(); ++k)
+        anyUnder = anyUnder || (grid.count[k] > 0 && grid.count[k] < fewest && grid.threads[k].dmc != kDmcWhite);
+    if (anyUnder) {
+        const GridState before(grid);
+        MergeThreadsUnder(grid, fewest, distance);
+        SetChangedStitches(document, grid, before, edits);
+    }
+    // A row with no cross is under `fewest` too, whether merged away or left empty by the build.
+    DropEmptyRows(document, grid, nullptr, edits);
+    return edits;
+}
+
+// Whether a group of three stitches or more lies along one row, column or diagonal: a line a
+// stitch wide, drawn on purpose, whatever its length.
+bool IsLine(const StitchGrid& grid, const std::vector<std::int32_t>& group)
+{
+    if (group.size() < 3)
+        return false;
+    const int x0 = group.front() % grid.width, y0 = group.front() / grid.width;
+    bool row = true, column = true, diagonal = true, antidiagonal = true;
+    for (const std::int32_t s : group) {
+        const int x = s % grid.width, y = s / grid.width;
+        row = row && y == y0;
+        column = column && x == x0;
+        diagonal = diagonal && x - y == x0 - y0;
+        antidiagonal = antidiagonal && x + y == x0 + y0;
+    }
+    return row || column || diagonal || antidiagonal;
 }
 
 std::vector<StitchEdit> Confetti(SchemeDocument& document, StitchGrid& grid, int largestGroup, const Bitmap& source,
@@ -424,6 +447,8 @@ std::vector<StitchEdit> Confetti(SchemeDocument& document, StitchGrid& grid, int
             for (const std::int32_t s : group)
                 taken[At(s)] = 1;
         }
+        if (IsLine(grid, group))
+            return;
         const int thread = ThreadForGroup(grid, group, source, distance, candidates);
         if (thread < 0)
             return; // the whole chart
@@ -440,7 +465,11 @@ std::vector<StitchEdit> Confetti(SchemeDocument& document, StitchGrid& grid, int
     // Each group taken joins another area, so there are fewer areas every time: this ends.
     for (std::size_t next = 0; next < again.size(); ++next)
         clean(again[next]);
-    return Apply(document, grid, before);
+    std::vector<StitchEdit> edits;
+    SetChangedStitches(document, grid, before, edits);
+    if (!edits.empty())
+        DropEmptyRows(document, grid, &before, edits);
+    return edits;
 }
 
 } // namespace

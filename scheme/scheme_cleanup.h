@@ -42,9 +42,9 @@ std::vector<StitchEdit> RemoveUnusedThreads(SchemeDocument& document);
 // areas inwards, each stitch takes, of the threads of its eight neighbours, the one nearest in
 // colour to the merged thread (equally near: the first in the catalogue). A thread still under
 // `fewest` after taking in stitches is merged in its turn. White, the bare cloth, is never merged
-// away (it costs no skein), but it takes stitches like any thread. A thread merged leaves the
-// legend unless it draws backstitch. Throws ThreadEditError for `fewest` outside
-// 1..kMaxFewestStitches.
+// away (it costs no skein), but it takes stitches like any thread. Every row then left with no
+// stitch, merged away or empty from the start, leaves the legend unless its thread draws
+// backstitch. Throws ThreadEditError for `fewest` outside 1..kMaxFewestStitches.
 std::vector<StitchEdit> MergeSmallThreads(SchemeDocument& document, int fewest, const ColourDistanceFunction& distance);
 
 // Confetti: an area of at most `largestGroup` stitches of one thread that touch at a side or a
@@ -54,9 +54,10 @@ std::vector<StitchEdit> MergeSmallThreads(SchemeDocument& document, int fewest, 
 // stitches, or, with no source at hand (an empty bitmap or another size), the group's own thread
 // colour; equally near: the first in the catalogue. The groups are taken in the order of their
 // first stitch, top row first; a group whose new area is still confetti is taken again, until
-// none is left. Lines of a stitch's width stay: their stitches have neighbours of their thread. A
-// thread left with no stitch leaves the legend unless it draws backstitch. Throws ThreadEditError
-// for `largestGroup` outside 1..kMaxConfettiGroup.
+// none is left. Lines of a stitch's width stay, whatever `largestGroup`: a group of three stitches
+// or more along one row, column or diagonal is no confetti. A thread left with no stitch leaves
+// the legend unless it draws backstitch. Throws ThreadEditError for `largestGroup` outside
+// 1..kMaxConfettiGroup.
 std::vector<StitchEdit> RemoveConfetti(SchemeDocument& document, int largestGroup, const Bitmap& source,
                                        const ColourDistanceFunction& distance);
 

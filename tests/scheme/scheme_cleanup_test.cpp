@@ -85,6 +85,16 @@ TEST(SchemeCleanup, ConfettiTakesTheNearestThreadAround)
         {"a line a stitch wide stays", 1, {".....", "kkkkk", "....."}, {".....", "kkkkk", "....."}},
         {"a 2-stitch island stays with M=1", 1, {"rrrr", "rkkr", "rrrr"}, {"rrrr", "rkkr", "rrrr"}},
         {"... and goes with M=2", 2, {"rrrr", "rkkr", "rrrr"}, {"rrrr", "rrrr", "rrrr"}},
+        {"a line of three stays with M=3", 3, {"rrrrr", "rkkkr", "rrrrr"}, {"rrrrr", "rkkkr", "rrrrr"}},
+        {"... upright", 5, {"rrr", "rkr", "rkr", "rkr", "rrr"}, {"rrr", "rkr", "rkr", "rkr", "rrr"}},
+        {"... on a diagonal", 3, {"rrrrr", "rkrrr", "rrkrr", "rrrkr", "rrrrr"},
+         {"rrrrr", "rkrrr", "rrkrr", "rrrkr", "rrrrr"}},
+        {"... on the other diagonal, from the chart's edge", 3, {"rrrrk", "rrrkr", "rrkrr", "rrrrr"},
+         {"rrrrk", "rrrkr", "rrkrr", "rrrrr"}},
+        {"... long, with M=20", 20, {"rrrrrrr", "rrrrrrr", "rkkkkkr", "rrrrrrr", "rrrrrrr"},
+         {"rrrrrrr", "rrrrrrr", "rkkkkkr", "rrrrrrr", "rrrrrrr"}},
+        {"a bent group of three is no line: it goes", 3, {"rrrr", "rkkr", "rkrr", "rrrr"},
+         {"rrrr", "rrrr", "rrrr", "rrrr"}},
         {"a corner stitch looks at its three neighbours", 1, {"kbbb", "rrbb", "rrbb"}, {"bbbb", "rrbb", "rrbb"}},
         {"between equally near threads, the first in the catalogue", 1,
          {"ww...", "wwr..", "ww..."}, {"ww...", "ww...", "ww..."}},
@@ -155,8 +165,8 @@ TEST(SchemeCleanup, SmallThreadsMergeIntoTheirNearestNeighbours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Every row of kThreads: those the chart does not draw leave with the merged ones.
         SchemeDocument doc = Scheme(c.rows, kThreads);
-        RemoveUnusedThreads(doc); // the rows of kThreads not drawn
         std::string legend;
         EXPECT_EQ(RunAndUndo(doc,
                              [&](SchemeDocument& d) {
@@ -167,6 +177,11 @@ TEST(SchemeCleanup, SmallThreadsMergeIntoTheirNearestNeighbours)
                   c.expected);
         EXPECT_EQ(legend, c.legend);
     }
+    // Rows that draw backstitch stay, merged away (666) or never on the chart (3799).
+    SchemeDocument doc = Scheme({"rrrkk", "rrook", "rrrkk"}, kThreads);
+    doc.backstitches = {{Dmc("666"), 0, 0, 5, 3}, {Dmc("3799"), 0, 3, 5, 0}};
+    MergeSmallThreads(doc, 3, kRgb);
+    EXPECT_EQ(LegendLetters(doc), "orxk");
 }
 
 TEST(SchemeCleanup, UnusedRowsLeaveUnlessTheyDrawBackstitch)
@@ -261,10 +276,25 @@ TEST(SchemeCleanup, ARealChartIsLeftWithoutConfettiAndUndoesCellForCell)
     const CleanupResult result = CleanUpScheme(doc, {true, 20, 1}, source);
     ExpectConsistent(doc);
     EXPECT_EQ(SingleStitchShare(doc), 0.0);
-    for (const LegendEntry& thread : SchemeThreads(doc))
-        EXPECT_TRUE(thread.dmc == kDmcWhite || thread.stitches >= 20 || result.passes[2].stitches > 0);
     EXPECT_GT(result.passes[2].stitches, 0);
     UndoStitchEdits(doc, result.edits);
+    before.ExpectSame(doc);
+
+    // Alone, the fewest-stitches pass leaves no row but White's under 20 crosses, empty ones
+    // included, where the build left some.
+    const auto under20 = [&] {
+        std::vector<int> under;
+        for (const LegendEntry& thread : SchemeThreads(doc)) {
+            if (thread.dmc != kDmcWhite && thread.stitches < 20)
+                under.push_back(thread.dmc);
+        }
+        return under;
+    };
+    EXPECT_FALSE(under20().empty());
+    const std::vector<StitchEdit> merged = MergeSmallThreads(doc, 20, kRgb);
+    ExpectConsistent(doc);
+    EXPECT_EQ(under20(), std::vector<int>{});
+    UndoStitchEdits(doc, merged);
     before.ExpectSame(doc);
 }
 
