@@ -102,6 +102,25 @@ std::string CellTable::text(int col, int row) const { return std::string(view(in
 
 std::string_view CellTable::textView(int col, int row) const { return view(index(col, row)); }
 
+std::string_view CellTable::rowBytes(int col, int row, int count) const
+{
+    const std::size_t first = index(col, row);
+    if (count <= 0 || count > cols_ - col)
+        throw std::out_of_range(std::to_string(count) + " cells from (" + std::to_string(col) + ", " +
+                                std::to_string(row) + ") do not lie in a row of " + std::to_string(cols_));
+    const std::size_t last = first + static_cast<std::size_t>(count) - 1;
+    for (std::size_t word = first / 64; word <= last / 64; ++word) {
+        std::uint64_t side = inSide_[word];
+        if (word == first / 64)
+            side &= ~std::uint64_t{0} << (first % 64);
+        if (word == last / 64)
+            side &= ~std::uint64_t{0} >> (63 - last % 64);
+        if (side != 0)
+            return {};
+    }
+    return {&bytes_[first], static_cast<std::size_t>(count)};
+}
+
 void CellTable::setText(int col, int row, std::string_view text) { store(index(col, row), text, false); }
 
 void CellTable::setRotatedText(int col, int row, std::string_view text) { store(index(col, row), text, true); }

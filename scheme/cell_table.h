@@ -33,6 +33,10 @@ public:
     std::string text(int col, int row) const;
     // The same without a copy, for scans of a whole chart; valid until the table next changes.
     std::string_view textView(int col, int row) const;
+    // The texts of `count` cells of a row from `col` on, a byte each (0 for an empty cell), for
+    // scans of a whole chart; empty when one of them is kept in the side list, for textView to
+    // read. Valid until the table next changes; throws std::out_of_range outside the table.
+    std::string_view rowBytes(int col, int row, int count) const;
     // Sets the text and leaves the cell's rotation as it was.
     void setText(int col, int row, std::string_view text);
     // Sets the text and marks the cell to be drawn turned by 90 degrees.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -51,6 +52,36 @@ TEST(CellTable, CountsKeepTheCellsThatRemain)
     EXPECT_EQ(table.text(0, 0), "");
     EXPECT_EQ(table.text(0, 2), "");
     EXPECT_EQ(table.rotation(1, 2), 0);
+}
+
+TEST(CellTable, RowBytesAreTheCellsOfOneByteOrNothing)
+{
+    // The second row spans cells 70..139, across the side list's words of 64 cells.
+    CellTable table;
+    table.setColumns(70);
+    table.setRows(2);
+    table.setText(0, 1, "a");
+    table.setText(63, 1, "b");
+    table.setText(69, 1, "c");
+    const std::string_view bytes = table.rowBytes(0, 1, 70);
+    std::string expected(70, '\0');
+    expected[0] = 'a';
+    expected[63] = 'b';
+    expected[69] = 'c';
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(table.rowBytes(63, 1, 2), std::string("b\0", 2));
+
+    table.setText(57, 1, "10"); // cell 127, the last of a word
+    table.setRotatedText(58, 0, "x");
+    EXPECT_TRUE(table.rowBytes(0, 1, 70).empty());
+    EXPECT_TRUE(table.rowBytes(57, 1, 1).empty());
+    EXPECT_EQ(table.rowBytes(58, 1, 12).size(), 12u);
+    EXPECT_EQ(table.rowBytes(0, 1, 57).size(), 57u);
+    EXPECT_TRUE(table.rowBytes(0, 0, 70).empty());
+    EXPECT_EQ(table.rowBytes(59, 0, 11).size(), 11u);
+
+    for (const auto& [col, row, count] : {std::tuple{0, 2, 1}, {60, 1, 11}, {0, 0, 0}, {-1, 0, 1}, {5, 0, -1}})
+        EXPECT_THROW(table.rowBytes(col, row, count), std::out_of_range) << col << ", " << row << ", " << count;
 }
 
 // A cell of one byte is kept apart from one of a longer text or a turned one; whichever way a cell
