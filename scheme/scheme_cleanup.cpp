@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace velmora {
@@ -20,6 +22,26 @@ namespace {
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 Color ColourOf(int dmc) { return DMCTable[At(dmc)].Color; }
+
+// A symbol's first byte, which tells the legend's symbols apart; 0 for none.
+unsigned char FirstByte(std::string_view text) { return text.empty() ? 0 : static_cast<unsigned char>(text.front()); }
+
+// The inner stitches of a row, all but its first and last, for StitchGrid::markNeighboured: with
+// or without a row above and below.
+template <bool kAbove, bool kBelow>
+void MarkInnerNeighboured(const std::uint8_t* row, std::ptrdiff_t width, std::uint8_t* neighboured)
+{
+    const std::ptrdiff_t w = width;
+    for (std::ptrdiff_t x = 1; x + 1 < w; ++x) {
+        const std::uint8_t own = row[x];
+        int found = (row[x - 1] == own) | (row[x + 1] == own);
+        if constexpr (kAbove)
+            found |= (row[x - w - 1] == own) | (row[x - w] == own) | (row[x - w + 1] == own);
+        if constexpr (kBelow)
+            found |= (row[x + w - 1] == own) | (row[x + w] == own) | (row[x + w + 1] == own);
+        neighboured[x] = static_cast<std::uint8_t>(found);
+    }
+}
 
 // The chart as the passes work on it: each stitch's thread as its place in `threads`, the
 // legend's threads in legend order, and the stitches of each as the chart counts them.
@@ -37,8 +59,13 @@ struct StitchGrid {
     // looked at first, and the look ends at the first found.
     bool hasNeighbourOfItsThread(std::int32_t stitch) const
     {
+        return hasNeighbourOfItsThread(stitch, stitch % width, stitch / width);
+    }
+
+    // The same for the stitch at column x, row y, for scans that know them.
+    bool hasNeighbourOfItsThread(std::int32_t stitch, int x, int y) const
+    {
         const std::uint8_t own = place[At(stitch)];
-        const int x = stitch % width, y = stitch / width;
         if (x > 0 && y > 0 && x + 1 < width && y + 1 < height) {
             const std::uint8_t* p = place.data() + stitch;
             const std::ptrdiff_t w = width;
@@ -48,6 +75,26 @@ struct StitchGrid {
         bool found = false;
         forNeighbours(stitch, [&](std::int32_t n) { found = found || place[At(n)] == own; });
         return found;
+    }
+
+    // Into `neighboured`, a byte for each stitch of row y: 1 when a stitch around it has its
+    // thread, else 0. The inner stitches are compared all at once, with no branch for each:
+    // whether a stitch of a photo has a neighbour of its thread is hard to foretell.
+    void markNeighboured(int y, std::uint8_t* neighboured) const
+    {
+        const std::int32_t first = y * width;
+        const std::uint8_t* row = place.data() + first;
+        const bool above = y > 0, below = y + 1 < height;
+        if (above && below)
+            MarkInnerNeighboured<true, true>(row, width, neighboured);
+        else if (above)
+            MarkInnerNeighboured<true, false>(row, width, neighboured);
+        else if (below)
+            MarkInnerNeighboured<false, true>(row, width, neighboured);
+        else
+            MarkInnerNeighboured<false, false>(row, width, neighboured);
+        neighboured[0] = hasNeighbourOfItsThread(first, 0, y) ? 1 : 0;
+        neighboured[width - 1] = hasNeighbourOfItsThread(first + width - 1, width - 1, y) ? 1 : 0;
     }
 
     // Calls visit(neighbour) for each of the up to eight stitches around `stitch`.
@@ -80,27 +127,52 @@ StitchGrid ReadGrid(const SchemeDocument& document)
     grid.width = document.chart.columns() - 1;
     grid.height = document.chart.rows() - 2;
     grid.threads = SchemeThreads(document);
-    if (grid.width <= 0 || grid.height <= 0)
+    if (grid.width <= 0 || grid.height <= 0) {
+        grid.width = grid.height = 0;
         return grid;
+    }
     std::array<int, 256> placeOfSymbol;
     placeOfSymbol.fill(-1);
-    for (std::size_t k = 0; k < grid.threads.size(); ++k) {
-        const std::string& symbol = grid.threads[k].symbol;
-        placeOfSymbol[symbol.empty() ? 0 : static_cast<unsigned char>(symbol.front())] = static_cast<int>(k);
-    }
+    for (std::size_t k = 0; k < grid.threads.size(); ++k)
+        placeOfSymbol[FirstByte(grid.threads[k].symbol)] = static_cast<int>(k);
     grid.place.resize(At(grid.width) * At(grid.height));
-    grid.count.assign(grid.threads.size(), 0);
-    std::size_t i = 0;
     for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x, ++i) {
-            const std::string_view symbol = document.chart.textView(x + 1, y + 1);
-            const int place = placeOfSymbol[symbol.empty() ? 0 : static_cast<unsigned char>(symbol.front())];
-            if (place < 0)
-                ThreadOfStitch(document, x, y); // throws: the symbol names no row
-            grid.place[i] = static_cast<std::uint8_t>(place);
-            ++grid.count[At(place)];
+        std::uint8_t* const places = grid.place.data() + At(y) * At(grid.width);
+        const std::string_view row = document.chart.rowBytes(1, y + 1, grid.width);
+        int unknown = 0; // negative once a symbol names no row
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            const int place = placeOfSymbol[static_cast<unsigned char>(row[x])];
+            unknown |= place;
+            places[x] = static_cast<std::uint8_t>(place);
+        }
+        // A row with a cell of a longer text is read cell by cell, and so is one with a symbol
+        // that names no row, to say which.
+        if (row.empty() || unknown < 0) {
+            for (int x = 0; x < grid.width; ++x) {
+                const int place = placeOfSymbol[FirstByte(document.chart.textView(x + 1, y + 1))];
+                if (place < 0)
+                    ThreadOfStitch(document, x, y); // throws: the symbol names no row
+                places[x] = static_cast<std::uint8_t>(place);
+            }
         }
     }
+    // Four counts of each thread: a run of stitches of one thread would otherwise wait, stitch by
+    // stitch, on the count the stitch before it added to.
+    std::array<std::array<int, 256>, 4> counts{};
+    const std::uint8_t* const places = grid.place.data();
+    const std::size_t size = grid.place.size();
+    std::size_t s = 0;
+    for (; s + 4 <= size; s += 4) {
+        ++counts[0][places[s]];
+        ++counts[1][places[s + 1]];
+        ++counts[2][places[s + 2]];
+        ++counts[3][places[s + 3]];
+    }
+    for (; s < size; ++s)
+        ++counts[0][places[s]];
+    grid.count.resize(grid.threads.size());
+    for (std::size_t k = 0; k < grid.threads.size(); ++k)
+        grid.count[k] = counts[0][k] + counts[1][k] + counts[2][k] + counts[3][k];
     return grid;
 }
 
@@ -154,9 +226,15 @@ void SetChangedStitches(SchemeDocument& document, const StitchGrid& grid, const 
     const std::uint8_t* now = grid.place.data();
     const std::uint8_t* was = before.place.data();
     const std::size_t size = grid.place.size();
-    for (std::size_t s = 0; s < size; ++s) {
-        if (now[s] != was[s])
-            changes.push_back({static_cast<std::int32_t>(s), grid.threads[now[s]].dmc});
+    // A pass changes few stitches: eight unchanged ones are passed over at a time.
+    for (std::size_t block = 0; block < size; block += 8) {
+        const std::size_t end = std::min(block + 8, size);
+        if (end - block == 8 && std::memcmp(now + block, was + block, 8) == 0)
+            continue;
+        for (std::size_t s = block; s < end; ++s) {
+            if (now[s] != was[s])
+                changes.push_back({static_cast<std::int32_t>(s), grid.threads[now[s]].dmc});
+        }
     }
     if (!changes.empty())
         edits.push_back(SetStitches(document, changes));
@@ -458,9 +536,29 @@ std::vector<StitchEdit> Confetti(SchemeDocument& document, StitchGrid& grid, int
             grid.place[At(s)] = static_cast<std::uint8_t>(thread);
         again.push_back(stitch);
     };
-    for (std::int32_t s = 0; s < grid.size(); ++s) {
-        if (taken.empty() || taken[At(s)] == 0)
-            clean(s);
+    std::vector<std::uint8_t> neighboured(largestGroup == 1 ? At(grid.width) : 0);
+    for (std::int32_t y = 0; y < grid.height; ++y) {
+        const std::int32_t first = y * grid.width;
+        if (largestGroup > 1) {
+            for (std::int32_t s = first; s < first + grid.width; ++s) {
+                if (taken[At(s)] == 0)
+                    clean(s);
+            }
+            continue;
+        }
+        // Single stitches are known from their eight neighbours, without a look for a group. A
+        // stitch given another thread on the way can give a later one a neighbour of its thread,
+        // never take one away: the row's marks hold every single stitch, and a few more.
+        grid.markNeighboured(y, neighboured.data());
+        const std::uint8_t* const begin = neighboured.data();
+        const std::uint8_t* const end = begin + neighboured.size();
+        for (const void* at = std::memchr(begin, 0, neighboured.size()); at != nullptr;) {
+            const auto* mark = static_cast<const std::uint8_t*>(at);
+            const std::int32_t x = static_cast<std::int32_t>(mark - begin);
+            if (!grid.hasNeighbourOfItsThread(first + x, x, y))
+                clean(first + x);
+            at = std::memchr(mark + 1, 0, static_cast<std::size_t>(end - mark - 1));
+        }
     }
     // Each group taken joins another area, so there are fewer areas every time: this ends.
     for (std::size_t next = 0; next < again.size(); ++next)
@@ -498,8 +596,11 @@ double SingleStitchShare(const SchemeDocument& document)
     if (grid.size() == 0)
         return 0;
     std::int64_t single = 0;
-    for (std::int32_t s = 0; s < grid.size(); ++s)
-        single += grid.hasNeighbourOfItsThread(s) ? 0 : 1;
+    std::vector<std::uint8_t> neighboured(At(grid.width));
+    for (int y = 0; y < grid.height; ++y) {
+        grid.markNeighboured(y, neighboured.data());
+        single += std::count(neighboured.begin(), neighboured.end(), 0);
+    }
     return static_cast<double>(single) / static_cast<double>(grid.size());
 }
 

@@ -106,6 +106,8 @@ TEST(SchemeCleanup, ConfettiTakesTheNearestThreadAround)
         {"... and goes with M=2, taken again", 2, {".....", ".ko..", "....."}, {".....", ".....", "....."}},
         {"no confetti: nothing changes", 1, {"..rr", "..rr", "kkbb", "kkbb"}, {"..rr", "..rr", "kkbb", "kkbb"}},
         {"one thread everywhere", 20, {"kkk", "kkk"}, {"kkk", "kkk"}},
+        {"a chart one row high", 1, {"kkrkk"}, {"kkkkk"}},
+        {"a chart one stitch wide", 1, {"k", "k", "r", "k", "k"}, {"k", "k", "k", "k", "k"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,26 @@ TEST(SchemeCleanup, PassesRefuseCountsOutOfRange)
     before.ExpectSame(doc);
 }
 
+// A stitch whose symbol no legend row has, of one byte or a longer text: the passes name it and
+// change nothing.
+TEST(SchemeCleanup, AStitchOfNoRowIsRefused)
+{
+    for (const char* symbol : {"\x01", "\x01\x02"}) {
+        SCOPED_TRACE(static_cast<int>(std::string(symbol).size()));
+        SchemeDocument doc = Scheme({"rrkk", "rrok", "rrkk"}, kThreads);
+        doc.chart.setText(4, 2, symbol);
+        const Snapshot before(doc);
+        try {
+            CleanUpScheme(doc, {true, 2, 1}, {});
+            ADD_FAILURE() << "no refusal";
+        } catch (const ThreadEditError& e) {
+            EXPECT_NE(std::string(e.what()).find("column, row 4, 2"), std::string::npos) << e.what();
+        }
+        before.ExpectSame(doc);
+        EXPECT_THROW(SingleStitchShare(doc), ThreadEditError);
+    }
+}
+
 TEST(SchemeCleanup, SingleStitchShareCountsCellsWithNoNeighbourOfTheirThread)
 {
     struct Case {
@@ -234,6 +256,8 @@ TEST(SchemeCleanup, SingleStitchShareCountsCellsWithNoNeighbourOfTheirThread)
         {"bands", {"..rr", "..rr", "kkbb"}, 0.0},
         {"a lone stitch and a lone hole", {"k....", ".....", "kkkkk", "kk.kk"}, 2.0 / 20},
         {"a diagonal line", {"k...", ".k..", "..k."}, 0.0},
+        {"one row", {"kkrkb"}, 3.0 / 5},
+        {"one column", {"k", "k", "r"}, 1.0 / 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
