@@ -14,16 +14,22 @@
 # 100 colours, and beside ImageMagick's -colors 30 as it comes, with its own dithering: its goal is
 # a CPU time no higher than ImageMagick's (the line "goal of --perceptual"); the dithered
 # perceptual build is shown beside it.
+# Last on each picture, the three clean-up passes with the defaults of "Очистить схему…", beside the
+# plain --formats json,bmp, in turn, each run making the job JOBS times from one shell (one job's
+# CPU time is too short for the clock of a run): the goal is at most 1.3 × the plain job's CPU time
+# (the line "goal of the clean-up").
 # Without ImageMagick's convert the jobs are timed alone and no ratio is printed.
 # First comes velmora-cli's start: --version beside /bin/true (what starting any process costs),
 # in turn, each run starting the program STARTS times from one shell; the goal is at most 1.5 × the
 # CPU time of /bin/true (the line "goal of --version").
-# Usage: bench/cli-timing.sh [BUILD_DIR] [RUNS] [STARTS]   (default build/release, 11 runs, 200 starts)
+# Usage: bench/cli-timing.sh [BUILD_DIR] [RUNS] [STARTS] [JOBS]
+#        (default build/release, 11 runs, 200 starts, 10 jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-11}
 starts=${3:-200}
+repeats=${4:-10}
 # The bench picture, and a photograph of 195 000 colours (sea, sky and dune grass).
 pictures=(bench/data/bench-1000.jpg bench/data/dune-1000.jpg)
 cli=$build/cli/velmora-cli
@@ -54,6 +60,7 @@ medians() { # name
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+per_job() { awk -v c="$1" -v n="$repeats" 'BEGIN { printf "%.3f", c / n }'; }
 
 # A start takes milliseconds, less than the clock of a single run resolves: a run is STARTS starts.
 # (/bin/true gets no argument: GNU's answers --version too, and sets up its locale to do so.)
@@ -123,4 +130,19 @@ for picture in "${pictures[@]}"; do
                 "$cpu_goal" "$cpu_ratio"
         fi
     done
+    plain=(--formats "json,bmp" --out "$scratch/out")
+    for _ in $(seq "$runs"); do
+        run_once plain sh -c "$start_many" "$cli" "$repeats" "$picture" "${plain[@]}"
+        run_once cleanup sh -c "$start_many" "$cli" "$repeats" "$picture" --drop-unused --min-stitches 20 \
+            --remove-confetti "${plain[@]}"
+    done
+    medians plain
+    plain_cpu=$cpu
+    medians cleanup
+    cleanup_ratio=$(ratio "$cpu" "$plain_cpu")
+    printf '  %-66s %6s s CPU a job   %5s x CPU of --formats json,bmp (%s s)\n' \
+        "velmora-cli --drop-unused --min-stitches 20 --remove-confetti" "$(per_job "$cpu")" "$cleanup_ratio" \
+        "$(per_job "$plain_cpu")"
+    printf '  goal of the clean-up: CPU at most 1.3 x --formats json,bmp %s (%s x)\n' \
+        "$(awk -v r="$cleanup_ratio" 'BEGIN { print (r <= 1.3 ? "holds" : "missed") }')" "$cleanup_ratio"
 done
