@@ -134,6 +134,29 @@ Bitmap StarsOnBlack()
     return picture;
 }
 
+// A fundus photograph's kind: a red disc, darker to its rim, in a black frame.
+constexpr int kDiscSize = 240;
+
+bool InDisc(int x, int y) { return std::hypot(x - kDiscSize / 2.0, y - kDiscSize / 2.0) < kDiscSize * 0.42; }
+
+Bitmap RedDiscOnBlack()
+{
+    Noise noise;
+    Bitmap picture(kDiscSize, kDiscSize, MakeColor(0, 0, 0));
+    for (int y = 0; y < kDiscSize; ++y) {
+        for (int x = 0; x < kDiscSize; ++x) {
+            if (!InDisc(x, y))
+                continue;
+            const double rim = std::hypot(x - kDiscSize / 2.0, y - kDiscSize / 2.0) / (kDiscSize * 0.42);
+            const int grain = noise.Next(9) - 4;
+            picture.setPixel(x, y, MakeColor(Clamp(static_cast<int>(225 - 80 * rim) + grain),
+                                             Clamp(static_cast<int>(110 - 70 * rim) + grain),
+                                             Clamp(static_cast<int>(60 - 40 * rim) + grain)));
+        }
+    }
+    return picture;
+}
+
 // A smooth spectrum, for the properties every scheme must have.
 Bitmap Spectrum()
 {
@@ -270,6 +293,38 @@ TEST(PerceptualBuild, DressesAGreyBlueSkyInNoGreenOrTeal)
             const bool greenOrTeal = std::hypot(lab.a, lab.b) > 6.0 && hue > 100.0 && hue < 230.0;
             EXPECT_FALSE(greenOrTeal) << DMCTable[static_cast<std::size_t>(dmc)].Name << " at hue " << hue;
         }
+    }
+}
+
+// Error diffusion mixes the threads it has, so a dithered build spreads its palette outward; a
+// colour spread out of what light can be (black given the chroma of a red moving away from it)
+// has no thread, and the thread nearest to it would fleck a black frame with colour.
+TEST(PerceptualBuild, KeepsABlackFrameBlackWhenDithered)
+{
+    for (const int colors : {10, 30}) {
+        SCOPED_TRACE(std::to_string(colors) + " threads");
+        constexpr int kStitches = 80;
+        SchemeEngine engine;
+        const SchemeDocument document =
+            engine.BuildScheme(RedDiscOnBlack(), PerceptualRequest(kStitches, kStitches, colors, true));
+        int frame = 0, black = 0;
+        for (int y = 0; y < kStitches; ++y) {
+            for (int x = 0; x < kStitches; ++x) {
+                const int scale = kDiscSize / kStitches;
+                bool outside = true;
+                for (int sy = y * scale - scale; outside && sy < (y + 2) * scale; ++sy) {
+                    for (int sx = x * scale - scale; outside && sx < (x + 2) * scale; ++sx)
+                        outside = !InDisc(sx, sy);
+                }
+                if (!outside)
+                    continue;
+                ++frame;
+                const Lab lab = ColorToLab(document.picture.pixel(x, y) & 0xFFFFFF);
+                black += lab.L < 12 && std::hypot(lab.a, lab.b) < 8 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(frame, kStitches * kStitches / 5);
+        EXPECT_EQ(black, frame) << black << " of " << frame << " frame stitches black";
     }
 }
 
