@@ -4,19 +4,27 @@
 // threads computed here, offline, for the comparison. With dithering, colours are judged as the
 // eye mixes neighbouring stitches: both pictures blurred by a Gaussian of one stitch first.
 //
-// The near-optimal choice is a k-medoids search over the catalogue: starting from the perceptual
-// build's threads, every thread is tried against every free catalogue thread, each swap that
-// lowers the mean ΔE00 (stitches matched to their nearest chosen thread by ΔE00) is kept, until
-// no swap pays. It is a local optimum of the whole swap neighbourhood, too slow for a build.
+// The near-optimal choice is a k-medoids search over the catalogue: every thread is tried against
+// every free catalogue thread, each swap that lowers the mean ΔE00 (stitches matched to their
+// nearest chosen thread by ΔE00) is kept, until no swap pays. It is a local optimum of the whole
+// swap neighbourhood, too slow for a build; it starts twice, from the perceptual build's threads
+// and from threads added one at a time, each the one that lowers the mean most, and the better
+// end is taken, so that the measure hardly depends on the build it judges.
 //
-// Usage: colour_fidelity [PICTURE…]   (default: the corpus photographs and drawings)
+// Usage: colour_fidelity [--tuned | --held-out] [PICTURE…]
+// Without pictures it measures the corpus (bench/fidelity/README.md): the pictures the perceptual
+// build's constants were tuned on, or only those (--tuned), or only the third kept out of any
+// tuning (--held-out).
+#include "bench/catalogue_search.h"
 #include "scheme/area_average.h"
 #include "scheme/color_science.h"
 #include "scheme/dmc_inc.h"
+#include "scheme/lab_palette.h"
 #include "scheme/legend_columns.h"
 #include "picture/picture_loader.h"
 #include "scheme/scheme_builder.h"
 #include "scheme/symbol_spread.h"
+#include "scheme/thread_choice.h"
 #include "scheme/thread_match.h"
 
 #include <algorithm>
@@ -26,7 +34,9 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -35,12 +45,34 @@ namespace {
 constexpr int kWidths[] = {80, 200};
 constexpr int kThreadCounts[] = {10, 30, 60};
 
-const char* const kCorpusPictures[] = {
-    "photos/photo-astronaut-512x512.jpg",   "photos/photo-cat-chelsea-451x300.jpg",
-    "photos/landscape-dune-1680x1050.jpg",  "photos/large-greenmeadow-1280x1024.jpg",
-    "photos/photo-rocket-640x427.jpg",      "photos/photo-nightshot-192x144.bmp",
-    "photos/cartoon-imagemagick-logo-640x480.jpg", "photos/flat-horse-silhouette-400x328.jpg",
-    "jpeg/jpg-baseline-422-coffee-600x400.jpg",
+struct CorpusPicture {
+    const char* path; // under the test corpus, or under bench/fidelity for a name without a folder
+    bool heldOut;
+};
+
+// The held-out third was chosen before any tuning on this corpus and is kept out of it.
+const CorpusPicture kCorpus[] = {
+    {"photos/photo-astronaut-512x512.jpg", false},
+    {"photos/photo-cat-chelsea-451x300.jpg", false},
+    {"photos/landscape-dune-1680x1050.jpg", false},
+    {"photos/large-greenmeadow-1280x1024.jpg", false},
+    {"photos/photo-rocket-640x427.jpg", false},
+    {"photos/photo-nightshot-192x144.bmp", false},
+    {"photos/cartoon-imagemagick-logo-640x480.jpg", false},
+    {"photos/flat-horse-silhouette-400x328.jpg", false},
+    {"jpeg/jpg-baseline-422-coffee-600x400.jpg", false},
+    {"stars-synthetic-480x360.png", false},
+    {"storm-sky-600x400.jpg", false},
+    {"skin-astronaut-face-120x136.jpg", false},
+    {"text-page-synthetic-400x520.png", false},
+    {"flower-yellow-600x375.jpg", false},
+    {"stars-hubble-deep-field-500x436.jpg", true},
+    {"retina-fundus-480x480.jpg", true},
+    {"logo-scikit-image-400x400.png", true},
+    {"foliage-ladybird-600x375.jpg", true},
+    {"sky-gradient-synthetic-480x320.png", true},
+    {"microscopy-ihc-400x400.jpg", true},
+    {"sprite-pixel-art-synthetic-192x192.png", true},
 };
 
 std::vector<Lab> Labs(const Bitmap& picture)
@@ -102,106 +134,41 @@ std::vector<Lab> Blurred(const Bitmap& picture)
     return labs;
 }
 
-// The distinct colours of the averaged picture with their stitches, and the ΔE00 of each to
-// every catalogue thread.
-struct Catalogue {
-    std::vector<double> weight;
-    std::vector<float> distance; // colour p, thread t at p * kDmcCount + t
-    double stitches = 0;
-
-    explicit Catalogue(const Bitmap& averaged)
-    {
-        std::map<Color, int> counts;
-        for (const Color c : averaged.pixels())
-            ++counts[c & 0xFFFFFF];
-        const auto& threads = CatalogueLabs();
-        for (const auto& [color, count] : counts) {
-            const Lab lab = ColorToLab(color);
-            weight.push_back(count);
-            stitches += count;
-            for (const Lab& t : threads)
-                distance.push_back(static_cast<float>(DeltaE2000(lab, t)));
-        }
-    }
-    float At(std::size_t p, int t) const { return distance[p * kDmcCount + static_cast<std::size_t>(t)]; }
-
-    double Cost(const std::vector<int>& threads) const
-    {
-        double sum = 0;
-        for (std::size_t p = 0; p < weight.size(); ++p) {
-            float best = 1e30F;
-            for (const int t : threads)
-                best = std::min(best, At(p, t));
-            sum += weight[p] * best;
-        }
-        return sum / stitches;
-    }
-
-    // Swaps threads for free catalogue threads while any swap lowers the cost.
-    std::vector<int> KMedoids(std::vector<int> threads) const
-    {
-        const std::size_t n = weight.size();
-        std::vector<float> nearest(n), second(n);
-        std::vector<int> owner(n);
-        bool improved = true;
-        for (int round = 0; improved && round < 20; ++round) {
-            improved = false;
-            for (std::size_t q = 0; q < threads.size(); ++q) {
-                // Nearest and second nearest thread of every colour for the current set.
-                for (std::size_t p = 0; p < n; ++p) {
-                    float d1 = 1e30F, d2 = 1e30F;
-                    int o = -1;
-                    for (std::size_t k = 0; k < threads.size(); ++k) {
-                        const float d = At(p, threads[k]);
-                        if (d < d1) {
-                            d2 = d1;
-                            d1 = d;
-                            o = static_cast<int>(k);
-                        } else if (d < d2) {
-                            d2 = d;
-                        }
-                    }
-                    nearest[p] = d1;
-                    second[p] = d2;
-                    owner[p] = o;
-                }
-                double current = 0;
-                for (std::size_t p = 0; p < n; ++p)
-                    current += weight[p] * nearest[p];
-                int best = -1;
-                double bestCost = current * (1 - 1e-9);
-                for (int t = 0; t < kDmcCount; ++t) {
-                    if (std::find(threads.begin(), threads.end(), t) != threads.end())
-                        continue;
-                    double cost = 0;
-                    for (std::size_t p = 0; p < n; ++p) {
-                        const float without = owner[p] == static_cast<int>(q) ? second[p] : nearest[p];
-                        cost += weight[p] * std::min(without, At(p, t));
-                    }
-                    if (cost < bestCost) {
-                        bestCost = cost;
-                        best = t;
-                    }
-                }
-                if (best >= 0) {
-                    threads[q] = best;
-                    improved = true;
-                }
-            }
-        }
-        return threads;
-    }
-};
-
-std::vector<int> LegendThreads(const SchemeDocument& document)
+// Whether the perceptual build takes part of the picture for a page that stays White cloth, as
+// it decides it.
+bool FindsAPage(const Bitmap& averaged, int threads)
 {
-    std::vector<int> threads;
-    for (int row = 1; row < document.legend.rows(); ++row) {
-        const std::string name = document.legend.text(LegendColumn::Name, row);
-        if (!name.empty())
-            threads.push_back(FindDmc(name));
+    std::map<Color, int> histogram;
+    for (const Color c : averaged.pixels())
+        ++histogram[c & 0xFFFFFF];
+    std::vector<Color> colours;
+    std::vector<int> counts;
+    std::vector<Lab> labs;
+    for (const auto& [color, count] : histogram) {
+        colours.push_back(color);
+        counts.push_back(count);
+        labs.push_back(ColorToLab(color));
     }
-    return threads;
+    return PageEntry(LabPalette(GatherColours(colours, counts, labs), threads)) >= 0;
+}
+
+// The mean ΔE00 of the near-optimal choice of as many threads as the perceptual build's scheme
+// has. Where the build leaves a page as White cloth, the choice is held to the same: the stitches
+// the build gave White keep it, and the other threads are chosen for the rest.
+double NearOptimal(const Bitmap& averaged, int threads, const SchemeDocument& perceptual)
+{
+    std::vector<int> built = LegendThreads(perceptual.legend);
+    std::set<Color> page;
+    if (FindsAPage(averaged, threads)) {
+        for (std::size_t i = 0; i < averaged.pixels().size(); ++i) {
+            if ((perceptual.picture.pixels()[i] & 0xFFFFFF) == kWhite)
+                page.insert(averaged.pixels()[i] & 0xFFFFFF);
+        }
+        built.erase(std::remove(built.begin(), built.end(), kDmcWhite), built.end());
+    }
+    const Catalogue catalogue(averaged, page);
+    return std::min(catalogue.Cost(catalogue.KMedoids(built)),
+                    catalogue.Cost(catalogue.KMedoids(catalogue.Greedy(built.size()))));
 }
 
 struct Row {
@@ -247,8 +214,7 @@ Row Measure(const std::string& name, const Bitmap& source, int width, int thread
                  .picture),
         reference);
 
-    const Catalogue catalogue(averaged);
-    row.optimal = catalogue.Cost(catalogue.KMedoids(LegendThreads(perceptual)));
+    row.optimal = NearOptimal(averaged, threads, perceptual);
     return row;
 }
 
@@ -258,53 +224,72 @@ Row Measure(const std::string& name, const Bitmap& source, int width, int thread
 int main(int argc, char** argv)
 {
     using namespace velmora;
-    std::vector<std::filesystem::path> files;
-    for (int i = 1; i < argc; ++i)
-        files.emplace_back(argv[i]);
-    if (files.empty()) {
-        for (const char* name : kCorpusPictures)
-            files.push_back(std::filesystem::path(VELMORA_CORPUS_DIR) / name);
+    struct Picture {
+        std::filesystem::path file;
+        std::string set;
+    };
+    std::vector<Picture> pictures;
+    const std::string only = argc > 1 && (std::string(argv[1]) == "--tuned" || std::string(argv[1]) == "--held-out")
+                                 ? std::string(argv[1]).substr(2)
+                                 : std::string();
+    for (int i = only.empty() ? 1 : 2; i < argc; ++i)
+        pictures.push_back({argv[i], "given"});
+    if (pictures.empty()) {
+        for (const CorpusPicture& p : kCorpus) {
+            const std::string set = p.heldOut ? "held-out" : "tuned";
+            if (!only.empty() && set != only)
+                continue;
+            const bool inCorpus = std::string_view(p.path).find('/') != std::string_view::npos;
+            pictures.push_back(
+                {std::filesystem::path(inCorpus ? VELMORA_CORPUS_DIR : VELMORA_FIDELITY_DIR) / p.path, set});
+        }
     }
-    std::printf("| picture | width | threads | default | perceptual | sRGB-averaged | near-optimal | "
+    std::printf("| picture | set | width | threads | default | perceptual | sRGB-averaged | near-optimal | "
                 "perceptual / near-optimal | dithered: default (blurred) | perceptual (blurred) | ratio | "
-                "ms default | ms perceptual |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    std::map<int, std::vector<double>> ratios;
-    std::vector<double> ditherRatios;
-    for (const auto& file : files) {
+                "ms default | ms perceptual |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    struct Summary {
+        std::map<int, std::vector<double>> ratios;
+        std::vector<double> dithered;
+    };
+    std::map<std::string, Summary> sets;
+    for (const Picture& picture : pictures) {
         Bitmap source;
         try {
-            source = LoadPicture(file);
+            source = LoadPicture(picture.file);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", file.string().c_str(), e.what());
+            std::fprintf(stderr, "%s: %s\n", picture.file.string().c_str(), e.what());
             return 1;
         }
+        Summary& summary = sets[picture.set];
         for (const int width : kWidths) {
             for (const int threads : kThreadCounts) {
-                const Row r = Measure(file.filename().string(), source, width, threads);
+                const Row r = Measure(picture.file.filename().string(), source, width, threads);
                 const double ratio = r.perceptual / r.optimal;
-                ratios[threads].push_back(ratio);
-                ditherRatios.push_back(r.perceptualDithered / r.plainDithered);
-                std::printf("| %s | %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f |\n",
-                            r.name.c_str(), r.width, r.threads, r.plain, r.perceptual, r.srgbAveraged, r.optimal,
-                            ratio, r.plainDithered, r.perceptualDithered, ditherRatios.back(), r.plainMs,
-                            r.perceptualMs);
+                summary.ratios[threads].push_back(ratio);
+                summary.dithered.push_back(r.perceptualDithered / r.plainDithered);
+                std::printf("| %s | %s | %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f |\n",
+                            r.name.c_str(), picture.set.c_str(), r.width, r.threads, r.plain, r.perceptual,
+                            r.srgbAveraged, r.optimal, ratio, r.plainDithered, r.perceptualDithered,
+                            summary.dithered.back(), r.plainMs, r.perceptualMs);
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("\n| threads | mean perceptual / near-optimal | worst |\n|---|---|---|\n");
-    for (const auto& [threads, values] : ratios) {
+    auto mean = [](const std::vector<double>& values) {
         double sum = 0;
         for (const double v : values)
             sum += v;
-        std::printf("| %d | %.3f | %.3f |\n", threads, sum / static_cast<double>(values.size()),
-                    *std::max_element(values.begin(), values.end()));
+        return sum / static_cast<double>(values.size());
+    };
+    std::printf("\n| set | threads | mean perceptual / near-optimal | worst |\n|---|---|---|---|\n");
+    for (const auto& [set, summary] : sets) {
+        for (const auto& [threads, values] : summary.ratios)
+            std::printf("| %s | %d | %.3f | %.3f |\n", set.c_str(), threads, mean(values),
+                        *std::max_element(values.begin(), values.end()));
     }
-    double sum = 0;
-    for (const double v : ditherRatios)
-        sum += v;
-    std::printf("\nDithered, perceptual / default blurred ΔE00: mean %.3f, worst %.3f\n",
-                sum / static_cast<double>(ditherRatios.size()),
-                *std::max_element(ditherRatios.begin(), ditherRatios.end()));
+    for (const auto& [set, summary] : sets) {
+        std::printf("\nDithered, perceptual / default blurred ΔE00, %s: mean %.3f, worst %.3f\n", set.c_str(),
+                    mean(summary.dithered), *std::max_element(summary.dithered.begin(), summary.dithered.end()));
+    }
     return 0;
 }

@@ -167,9 +167,10 @@ std::vector<WeightedLab> SpreadPalette(std::vector<WeightedLab> palette, std::sp
         if (static_cast<int>(k) == kept)
             continue;
         WeightedLab& c = palette[k];
-        c.lab.L = std::clamp(away(c.lab.L, mean.L), 0.0F, 100.0F);
-        c.lab.a = away(c.lab.a, mean.a);
-        c.lab.b = away(c.lab.b, mean.b);
+        const Lab spread{away(c.lab.L, mean.L), away(c.lab.a, mean.a), away(c.lab.b, mean.b)};
+        float r = 0, g = 0, b = 0;
+        LabToLinear(spread, r, g, b);
+        c.lab = LinearToLab(std::clamp(r, 0.0F, 1.0F), std::clamp(g, 0.0F, 1.0F), std::clamp(b, 0.0F, 1.0F));
     }
     return palette;
 }

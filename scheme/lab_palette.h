@@ -32,8 +32,10 @@ std::vector<WeightedLab> LabPalette(std::span<const WeightedLab> points, int n);
 // Error diffusion gives only mixtures of its threads, colours within their hull, and a palette of
 // cluster means lies well inside the picture's colours: its lights and darks would come out as
 // halos of the nearest colours. So for a dithered build each palette colour moves away from the
-// weighted mean colour of `points` by `share` of its distance from it, L held to 0..100. The
-// entry `kept` (none if −1), a page that White will stand for, stays where it is.
+// weighted mean colour of `points` by `share` of its distance from it, then is held to the sRGB
+// gamut, each linear-light component to 0..1: black moved away from a red would otherwise gain a
+// green that no light has, and take a green thread. The entry `kept` (none if −1), a page that
+// White will stand for, stays where it is.
 std::vector<WeightedLab> SpreadPalette(std::vector<WeightedLab> palette, std::span<const WeightedLab> points,
                                        double share, int kept);
 

@@ -47,7 +47,10 @@ enum class ThreadRefinement { NearestOnly, Swaps };
 // choosing first, and a page colour White, which then stands for the page's colour. Then, with
 // Swaps, for a few rounds while the mean ΔE00 of `points` to their nearest thread falls, each
 // entry tries the free threads nearest to the colours it covers and takes the one that serves them
-// best (a k-medoids swap over the catalogue).
+// best (a k-medoids swap over the catalogue); and for a few rounds more, the threads nearest to
+// the colours served worst each take the place of the entry whose colours lose least by it, where
+// that lowers the mean: the same swap between distant threads, which gives a thread to a few
+// colours far from all the rest, such as stars on a night sky, or moves one no colour took.
 ThreadChoice ChooseThreads(std::span<const WeightedLab> palette, std::span<const WeightedLab> points,
                            ThreadRefinement refinement = ThreadRefinement::Swaps);
 

@@ -27,10 +27,11 @@ NearestByDeltaE::NearestByDeltaE(std::span<const Lab> references, int candidates
         L_.push_back(r.L);
         a_.push_back(r.a);
         b_.push_back(r.b);
+        C_.push_back(std::sqrt(r.a * r.a + r.b * r.b));
     }
 }
 
-std::array<NearestByDeltaE::Match, 2> NearestByDeltaE::FindTwo(const Lab& c) const
+std::array<NearestByDeltaE::Match, 2> NearestByDeltaE::Search(const Lab& c, std::size_t kept) const
 {
     const std::size_t n = L_.size();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -51,18 +52,16 @@ std::array<NearestByDeltaE::Match, 2> NearestByDeltaE::FindTwo(const Lab& c) con
         return best;
     }
 
-    std::array<float, kDmcCount> plain; // only the first n are written and read
-    const std::size_t count = n;
-    for (std::size_t q = 0; q < count; ++q) {
-        const float dL = L_[q] - c.L, da = a_[q] - c.a, db = b_[q] - c.b;
-        plain[q] = dL * dL + da * da + db * db;
-    }
-    // The `wanted` smallest plain distances, lower index first among equals.
+    std::array<float, kDmcCount> approximate; // only the first n are written and read
+    const ApproxDeltaE approx(c);
+    for (std::size_t q = 0; q < n; ++q)
+        approximate[q] = approx.Squared(L_[q], a_[q], b_[q], C_[q]);
+    // The `wanted` entries nearest by the stand-in, lower index first among equals.
     std::array<int, kMaxCandidates> candidates{};
     std::array<float, kMaxCandidates> candidateDistance{};
     int found = 0;
-    for (std::size_t q = 0; q < count; ++q) {
-        const float d = plain[q];
+    for (std::size_t q = 0; q < n; ++q) {
+        const float d = approximate[q];
         if (found == wanted && d >= candidateDistance[static_cast<std::size_t>(wanted - 1)])
             continue;
         int at = found < wanted ? found++ : wanted - 1;
@@ -74,11 +73,19 @@ std::array<NearestByDeltaE::Match, 2> NearestByDeltaE::FindTwo(const Lab& c) con
         candidateDistance[static_cast<std::size_t>(at)] = d;
         candidates[static_cast<std::size_t>(at)] = static_cast<int>(q);
     }
-    for (int k = 0; k < found; ++k)
+    // In the stand-in's order until a candidate lies farther than the kept match by more than the
+    // stand-in can be off.
+    for (int k = 0; k < found; ++k) {
+        const double reach = ApproxDeltaE::kMargin * best[kept - 1].distance;
+        if (static_cast<double>(candidateDistance[static_cast<std::size_t>(k)]) > reach * reach)
+            break;
         consider(candidates[static_cast<std::size_t>(k)]);
+    }
     return best;
 }
 
-NearestByDeltaE::Match NearestByDeltaE::Find(const Lab& c) const { return FindTwo(c)[0]; }
+NearestByDeltaE::Match NearestByDeltaE::Find(const Lab& c) const { return Search(c, 1)[0]; }
+
+std::array<NearestByDeltaE::Match, 2> NearestByDeltaE::FindTwo(const Lab& c) const { return Search(c, 2); }
 
 } // namespace velmora

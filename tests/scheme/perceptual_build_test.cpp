@@ -1,12 +1,15 @@
+#include "bench/catalogue_search.h"
 #include "scheme/color_science.h"
 #include "scheme/dmc_inc.h"
 #include "scheme/legend_columns.h"
+#include "scheme/perceptual_build.h"
 #include "scheme/scheme_builder.h"
 #include "scheme/symbol_spread.h"
 #include "scheme/thread_match.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -78,6 +81,77 @@ Bitmap SlateBlueSky()
             const int g = static_cast<int>(100 + 38 * cloud + y / 10) + grain;
             const int b = static_cast<int>(128 + 30 * cloud + y / 12) + grain;
             picture.setPixel(x, y, MakeColor(Clamp(r), Clamp(g), Clamp(b)));
+        }
+    }
+    return picture;
+}
+
+// A dark storm sky: slate and blue-grey clouds close to black over a pale band at the horizon and
+// dark land, the dim desaturated colours where plain CIELAB distance and ΔE00 disagree most about
+// which thread is nearest.
+Bitmap DarkStormSky()
+{
+    Noise noise;
+    Bitmap picture(300, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const double cloud = 0.5 + 0.5 * std::sin(x / 19.0 + y / 31.0) * std::cos(y / 13.0 - x / 47.0);
+            const int grain = noise.Next(7) - 3;
+            int r = static_cast<int>(28 + 34 * cloud + y / 6), g = static_cast<int>(34 + 36 * cloud + y / 6),
+                b = static_cast<int>(48 + 40 * cloud + y / 7);
+            if (y >= 150 && y < 160) { // the light under the clouds
+                r += 80;
+                g += 82;
+                b += 70;
+            } else if (y >= 160) { // land
+                r = 30 + (x % 23) / 3;
+                g = 34 + (x % 17) / 3;
+                b = 24;
+            }
+            picture.setPixel(x, y, MakeColor(Clamp(r + grain), Clamp(g + grain), Clamp(b + grain)));
+        }
+    }
+    return picture;
+}
+
+// Stars on black: points of light a few pixels across in the colours of stars, from blue to deep
+// orange, each a small share of the stitches but far from every other colour.
+Bitmap StarsOnBlack()
+{
+    Noise noise;
+    Bitmap picture(240, 180, MakeColor(4, 4, 6));
+    const Color tints[] = {MakeColor(160, 190, 255), MakeColor(255, 255, 255), MakeColor(255, 230, 170),
+                           MakeColor(255, 170, 90), MakeColor(255, 120, 80), MakeColor(120, 150, 255)};
+    for (int star = 0; star < 160; ++star) {
+        const int cx = noise.Next(240), cy = noise.Next(180), size = 1 + noise.Next(3);
+        const Color tint = tints[noise.Next(6)];
+        const int dim = 40 + noise.Next(60); // per cent
+        for (int y = std::max(0, cy - size); y < std::min(180, cy + size); ++y) {
+            for (int x = std::max(0, cx - size); x < std::min(240, cx + size); ++x)
+                picture.setPixel(x, y, MakeColor(Red(tint) * dim / 100, Green(tint) * dim / 100, Blue(tint) * dim / 100));
+        }
+    }
+    return picture;
+}
+
+// A fundus photograph's kind: a red disc, darker to its rim, in a black frame.
+constexpr int kDiscSize = 240;
+
+bool InDisc(int x, int y) { return std::hypot(x - kDiscSize / 2.0, y - kDiscSize / 2.0) < kDiscSize * 0.42; }
+
+Bitmap RedDiscOnBlack()
+{
+    Noise noise;
+    Bitmap picture(kDiscSize, kDiscSize, MakeColor(0, 0, 0));
+    for (int y = 0; y < kDiscSize; ++y) {
+        for (int x = 0; x < kDiscSize; ++x) {
+            if (!InDisc(x, y))
+                continue;
+            const double rim = std::hypot(x - kDiscSize / 2.0, y - kDiscSize / 2.0) / (kDiscSize * 0.42);
+            const int grain = noise.Next(9) - 4;
+            picture.setPixel(x, y, MakeColor(Clamp(static_cast<int>(225 - 80 * rim) + grain),
+                                             Clamp(static_cast<int>(110 - 70 * rim) + grain),
+                                             Clamp(static_cast<int>(60 - 40 * rim) + grain)));
         }
     }
     return picture;
@@ -219,6 +293,93 @@ TEST(PerceptualBuild, DressesAGreyBlueSkyInNoGreenOrTeal)
             const bool greenOrTeal = std::hypot(lab.a, lab.b) > 6.0 && hue > 100.0 && hue < 230.0;
             EXPECT_FALSE(greenOrTeal) << DMCTable[static_cast<std::size_t>(dmc)].Name << " at hue " << hue;
         }
+    }
+}
+
+// Error diffusion mixes the threads it has, so a dithered build spreads its palette outward; a
+// colour spread out of what light can be (black given the chroma of a red moving away from it)
+// has no thread, and the thread nearest to it would fleck a black frame with colour.
+TEST(PerceptualBuild, KeepsABlackFrameBlackWhenDithered)
+{
+    for (const int colors : {10, 30}) {
+        SCOPED_TRACE(std::to_string(colors) + " threads");
+        constexpr int kStitches = 80;
+        SchemeEngine engine;
+        const SchemeDocument document =
+            engine.BuildScheme(RedDiscOnBlack(), PerceptualRequest(kStitches, kStitches, colors, true));
+        int frame = 0, black = 0;
+        for (int y = 0; y < kStitches; ++y) {
+            for (int x = 0; x < kStitches; ++x) {
+                const int scale = kDiscSize / kStitches;
+                bool outside = true;
+                for (int sy = y * scale - scale; outside && sy < (y + 2) * scale; ++sy) {
+                    for (int sx = x * scale - scale; outside && sx < (x + 2) * scale; ++sx)
+                        outside = !InDisc(sx, sy);
+                }
+                if (!outside)
+                    continue;
+                ++frame;
+                const Lab lab = ColorToLab(document.picture.pixel(x, y) & 0xFFFFFF);
+                black += lab.L < 12 && std::hypot(lab.a, lab.b) < 8 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(frame, kStitches * kStitches / 5);
+        EXPECT_EQ(black, frame) << black << " of " << frame << " frame stitches black";
+    }
+}
+
+double MeanDeltaE(const Bitmap& x, const Bitmap& y)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < x.pixels().size(); ++i)
+        sum += DeltaE2000(ColorToLab(x.pixels()[i] & 0xFFFFFF), ColorToLab(y.pixels()[i] & 0xFFFFFF));
+    return sum / static_cast<double>(x.pixels().size());
+}
+
+// Pictures on which the thread choice has gone wrong.
+const std::vector<PictureCase>& ChoiceCases()
+{
+    static const std::vector<PictureCase> cases = {
+        {"dark storm sky, 30 threads", DarkStormSky, 60, 40, 30},
+        {"stars on black, 10 threads", StarsOnBlack, 80, 60, 10},
+        {"stars on black, 30 threads", StarsOnBlack, 80, 60, 30},
+        {"slate-blue sky, 30 threads", SlateBlueSky, 60, 40, 30},
+        {"spectrum, 30 threads", Spectrum, 64, 32, 30},
+    };
+    return cases;
+}
+
+// Every stitch of a build without dithering takes, of the scheme's threads, the one nearest to it
+// by ΔE00 (the mean within a fifth of a per cent): the few threads ΔE00 weighs for a colour are the
+// right ones, also among dim and greyish colours, which plain CIELAB distance orders otherwise.
+TEST(PerceptualBuild, MatchesEveryStitchToItsNearestThread)
+{
+    for (const PictureCase& c : ChoiceCases()) {
+        SCOPED_TRACE(c.name);
+        SchemeEngine engine;
+        const SchemeDocument document = engine.BuildScheme(c.picture(), PerceptualRequest(c.width, c.height, c.colors, false));
+        const Bitmap working = PerceptualWorkingPicture(c.picture(), c.width, c.height);
+        const double built = MeanDeltaE(document.picture, working);
+        const double nearest = Catalogue(working).Cost(LegendThreads(document.legend));
+        EXPECT_LE(built, nearest * 1.002) << built << " against " << nearest;
+    }
+}
+
+// The threads chosen come within a few per cent of the best choice of as many catalogue threads
+// that a search of every swap of a thread for another finds (k-medoids from threads added one by
+// one, each the one that lowers the mean ΔE00 most): the choice also finds threads for a few
+// stitches far from all the others, such as stars.
+TEST(PerceptualBuild, ChoosesThreadsNearlyAsWellAsAFullSearch)
+{
+    for (const PictureCase& c : ChoiceCases()) {
+        SCOPED_TRACE(c.name);
+        SchemeEngine engine;
+        const SchemeDocument document = engine.BuildScheme(c.picture(), PerceptualRequest(c.width, c.height, c.colors, false));
+        const Catalogue catalogue(PerceptualWorkingPicture(c.picture(), c.width, c.height));
+        const std::vector<int> built = LegendThreads(document.legend);
+        const double best = catalogue.Cost(catalogue.KMedoids(catalogue.Greedy(built.size())));
+        const double ours = catalogue.Cost(built);
+        EXPECT_LE(ours, best * 1.02) << ours << " against " << best;
     }
 }
 
