@@ -35,6 +35,7 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 # apt's own lines, one per package as it is fetched, unpacked and set up, so that the minutes of a
-# first install show their progress; dpkg's three lines of bookkeeping per package are left out.
+# first install show their progress; dpkg's three lines of bookkeeping per package are left out, and
+# the carriage returns of the terminal apt runs it in.
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" |
-  sed -u -E '/^(Selecting previously unselected package|Preparing to unpack|\(Reading database)/d'
+  sed -u -E 's/\r$//; /^(Selecting previously unselected package|Preparing to unpack|\(Reading database)/d'
