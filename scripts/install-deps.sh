@@ -33,5 +33,9 @@ done
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get update -q
+# apt's own lines, one per package as it is fetched, unpacked and set up, so that the minutes of a
+# first install show their progress; dpkg's three lines of bookkeeping per package are left out, and
+# the carriage returns of the terminal apt runs it in.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  sed -u -E 's/\r$//; /^(Selecting previously unselected package|Preparing to unpack|\(Reading database)/d'

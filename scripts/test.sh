@@ -39,7 +39,13 @@ run_fuzzer() { # target, then the name patterns of its seed files
         echo "$target failed; the input is in build/fuzz/findings/" >&2
         exit 1
     fi
-    grep -E '^(#[0-9]+ +DONE|Done [0-9]+ runs)' "$fuzz_scratch/$target.log" || true
+    # libFuzzer closes with "Done N runs in S second(s)"; a run cut short may have only its
+    # "#N DONE" status line, or neither.
+    local summary
+    summary=$(sed -n -E 's/^Done ([0-9]+ runs in [0-9]+) second.*/\1 s/p' "$fuzz_scratch/$target.log" | tail -n 1)
+    [ -n "$summary" ] ||
+        summary=$(sed -n -E 's/^#([0-9]+)[[:space:]]+DONE.*/\1 runs/p' "$fuzz_scratch/$target.log" | tail -n 1)
+    echo "$target: ${summary:-no summary}"
 }
 run_fuzzer fuzz_bmp '*.bmp'
 run_fuzzer fuzz_jpeg '*.jpg' '*.jpeg'
