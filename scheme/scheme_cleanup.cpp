@@ -1,7 +1,6 @@
 #include "scheme_cleanup.h"
 
 #include "color_distance.h"
-#include "color_science.h"
 #include "dmc_inc.h"
 #include "thread_edit.h"
 
@@ -418,16 +417,6 @@ CleanupPassChanges ChangesOf(const std::vector<LegendEntry>& before, const std::
     return changes;
 }
 
-} // namespace
-
-ColourDistanceFunction BuildColourDistance(const SchemeRequest& request)
-{
-    if (request.perceptual)
-        return [](Color a, Color b) { return DeltaE2000(ColorToLab(a), ColorToLab(b)); };
-    return [](Color a, Color b) { return static_cast<double>(ColorDistance(a, b)); };
-}
-
-namespace {
 
 // The passes on a grid read once: a pass keeps the grid as the chart it leaves, so that the next
 // pass need not read the chart again. The grid's places stay those of the legend first read.
@@ -606,7 +595,7 @@ double SingleStitchShare(const SchemeDocument& document)
 
 CleanupResult CleanUpScheme(SchemeDocument& document, const CleanupOptions& options, const Bitmap& source)
 {
-    const ColourDistanceFunction distance = BuildColourDistance(document.request);
+    const ColourDistanceFunction distance = SchemeColourDistance(document.request);
     CleanupResult result;
     const auto run = [&](std::size_t pass, auto&& edit) {
         const std::vector<LegendEntry> before = SchemeThreads(document);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "color_distance.h"
 #include "picture/color.h"
 #include "scheme_builder.h"
 #include "stitch_edit.h"
 
 #include <array>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,14 +24,6 @@ inline constexpr int kDefaultFewestStitches = 20;
 // The largest group of stitches counted as confetti: 1..kMaxConfettiGroup, 1 unless asked.
 inline constexpr int kMaxConfettiGroup = 20;
 inline constexpr int kDefaultConfettiGroup = 1;
-
-// How far apart two colours are. The passes choose threads by the distance the scheme's build
-// matched colours by, so that they agree with it on which thread is nearest.
-using ColourDistanceFunction = std::function<double(Color, Color)>;
-
-// The colour distance of the build that made a scheme of `request`: CIEDE2000 for the perceptual
-// build, else squared RGB distance (ColorDistance).
-ColourDistanceFunction BuildColourDistance(const SchemeRequest& request);
 
 // Rows whose thread has no stitch on the chart and draws no line of backstitch leave the legend
 // with their symbols (White's row, as the legend has it without White, stays empty).

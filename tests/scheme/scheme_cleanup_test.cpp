@@ -25,7 +25,7 @@ using test::Snapshot;
 const std::map<char, const char*> kThreads = {{'.', "White"}, {'r', "321"}, {'o', "666"}, {'k', "310"},
                                               {'b', "797"},   {'w', "B5200"}, {'x', "3799"}};
 
-const ColourDistanceFunction kRgb = BuildColourDistance({});
+const ColourDistanceFunction kRgb = SchemeColourDistance({});
 
 // The letters of the chart, read back through kThreads.
 std::vector<std::string> Rows(const SchemeDocument& doc)
