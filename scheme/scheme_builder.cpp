@@ -222,9 +222,25 @@ void FillChart(CellTable& chart, int width, int height, EntryOf entryOf, const s
     std::vector<std::string_view> symbolOfEntry(originalOfSorted.size());
     for (std::size_t k = 0; k < originalOfSorted.size(); ++k)
         symbolOfEntry[At(originalOfSorted[k])] = symbols[k];
+    const auto oneByte = [](std::string_view symbol) { return symbol.size() == 1 && symbol.front() != '\0'; };
+    if (!std::ranges::all_of(symbolOfEntry, [&](std::string_view s) { return s.empty() || oneByte(s); })) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                chart.setText(x + 1, y + 1, symbolOfEntry[At(entryOf(At(y) * At(width) + At(x)))]);
+        }
+        return;
+    }
+    // Every symbol is a byte of its own, as the symbol lists have them: the chart is filled a row
+    // of bytes at a time.
+    std::string byteOfEntry(symbolOfEntry.size(), '\0');
+    for (std::size_t e = 0; e < symbolOfEntry.size(); ++e)
+        byteOfEntry[e] = symbolOfEntry[e].empty() ? '\0' : symbolOfEntry[e].front();
+    std::string row(At(width), '\0');
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            chart.setText(x + 1, y + 1, symbolOfEntry[At(entryOf(At(y) * At(width) + At(x)))]);
+        const std::size_t first = At(y) * At(width);
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = byteOfEntry[At(entryOf(first + x))];
+        chart.setRowBytes(1, y + 1, row);
     }
 }
 
