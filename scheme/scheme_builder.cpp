@@ -70,13 +70,6 @@ std::vector<std::uint8_t> MapPlain(ColorFixUnit& reduction)
     return histEntry;
 }
 
-// Turns a picture of histogram indices into one of thread colours.
-void PaintMapped(Bitmap& indexed, const ColorFixUnit& reduction)
-{
-    for (Color& pixel : indexed.pixels())
-        pixel = reduction.HistMapped[At(static_cast<int>(pixel))];
-}
-
 std::vector<int> MapWithErrorDiffusion(Bitmap& working, ColorFixUnit& reduction)
 {
     const std::vector<Color> threads = ThreadColors(reduction);
@@ -213,7 +206,7 @@ CellTable NewChartFrame(int width, int height)
 namespace {
 
 // Each stitch takes the symbol of the palette entry its mapping chose, entryOf(i) for the i-th
-// stitch row by row. (Matching stitches to entries by thread colour instead would give both
+// stitch row by row, asked once for each stitch. (Matching stitches to entries by thread colour instead would give both
 // threads of a colour pair — White and B5200, 800 and 827 — the symbol of one of them.)
 template <typename EntryOf>
 void FillChart(CellTable& chart, int width, int height, EntryOf entryOf, const std::vector<int>& originalOfSorted,
@@ -270,7 +263,7 @@ SchemeDocument SchemeEngine::BuildScheme(Bitmap&& source, const SchemeRequest& r
 namespace {
 
 // The tail every build shares: the palette sorted light to dark, the legend, and the chart, whose
-// stitch i (row by row) has the palette entry entryOf(i).
+// stitch i (row by row) has the palette entry entryOf(i), asked once for each stitch.
 template <typename EntryOf>
 void FillLegendAndChart(SchemeDocument& document, ColorFixUnit& reduction, const SchemeRequest& request,
                         EntryOf entryOf)
@@ -311,10 +304,15 @@ SchemeDocument SchemeEngine::Build(Bitmap working, const SchemeRequest& request)
             FillLegendAndChart(document, reduction, request, [&](std::size_t i) { return entries[i]; });
         } else {
             const std::vector<std::uint8_t> histEntry = MapPlain(reduction);
-            const auto histIndex = std::as_const(document.picture).pixels();
-            FillLegendAndChart(document, reduction, request,
-                               [&](std::size_t i) { return histEntry[histIndex[i]]; });
-            PaintMapped(document.picture, reduction);
+            const std::vector<Color> threads = ThreadColors(reduction); // by entry, before the legend sorts them
+            const std::span<Color> pixels = document.picture.pixels();
+            // The chart asks for each stitch's entry once: the stitch's pixel, its histogram index
+            // until then, takes the entry's thread colour at the same time.
+            FillLegendAndChart(document, reduction, request, [&](std::size_t i) {
+                const std::uint8_t entry = histEntry[pixels[i]];
+                pixels[i] = threads[entry];
+                return entry;
+            });
         }
     }
 
