@@ -257,6 +257,13 @@ SchemeDocument SchemeEngine::BuildScheme(Bitmap&& source, const SchemeRequest& r
     CheckRequest(source, request);
     if (request.perceptual)
         return Build(WorkingPicture(source, request), request);
+    // Without error diffusion the build reads the colours of the working picture only for its
+    // histogram, which takes their colour bits alone: a source of the chart's size is worked on as
+    // it is, without a pass that clears the other bits.
+    if (!request.dithering && source.width() == request.width && source.height() == request.height) {
+        source.setSourceBitsPerPixel(32);
+        return Build(std::move(source), request);
+    }
     return Build(WorkingPicture(std::move(source), request.width, request.height), request);
 }
 
