@@ -10,7 +10,7 @@
 # colour reduction: most of its time is the workbook's million cells (zlib and libxlsxwriter's
 # formatting) and the PDFs, written side by side; it measures 7 to 9 × ImageMagick's CPU time and
 # about 5 × its wall time.
-# On both pictures the perceptual build (--perceptual) at 100 colours runs beside the usual build at
+# On every picture the perceptual build (--perceptual) at 100 colours runs beside the usual build at
 # 100 colours, and beside ImageMagick's -colors 30 as it comes, with its own dithering: its goal is
 # a CPU time no higher than ImageMagick's (the line "goal of --perceptual"); the dithered
 # perceptual build is shown beside it.
@@ -30,8 +30,9 @@ build=${1:-build/release}
 runs=${2:-11}
 starts=${3:-200}
 repeats=${4:-10}
-# The bench picture, and a photograph of 195 000 colours (sea, sky and dune grass).
-pictures=(bench/data/bench-1000.jpg bench/data/dune-1000.jpg)
+# The bench picture, a photograph of 195 000 colours (sea, sky and dune grass), and one of a storm
+# sky, many greys close together, where ImageMagick's own reduction is at its quickest.
+pictures=(bench/data/bench-1000.jpg bench/data/dune-1000.jpg bench/data/storm-1000.jpg)
 cli=$build/cli/velmora-cli
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -75,13 +75,14 @@ void BM_BuildCartoon(benchmark::State& state)
         RunBuild(state, *cartoon, 30);
 }
 
-// velmora-cli's way: a photo of the chart's size (195 000 colours) is handed over and becomes the
-// working picture; the copy it is handed over as is not timed.
-void BM_BuildGivenUpPhoto(benchmark::State& state)
+// velmora-cli's way: a photo of the chart's size (the dune's 195 000 colours, the storm sky's 18 000
+// greys) is handed over and becomes the working picture; the copy it is handed over as is not
+// timed.
+void BM_BuildGivenUpPhoto(benchmark::State& state, const char* name)
 {
     Bitmap photo;
     try {
-        photo = LoadPicture(std::filesystem::path(VELMORA_BENCH_DATA_DIR) / "dune-1000.jpg");
+        photo = LoadPicture(std::filesystem::path(VELMORA_BENCH_DATA_DIR) / name);
     } catch (const PictureError& e) {
         state.SkipWithError(e.what());
         return;
@@ -98,7 +99,8 @@ void BM_BuildGivenUpPhoto(benchmark::State& state)
 }
 
 BENCHMARK(BM_BuildPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildGivenUpPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildGivenUpPhoto, dune, "dune-1000.jpg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildGivenUpPhoto, storm, "storm-1000.jpg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMillionColours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCartoon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -66,12 +66,15 @@ void EncodeBmp24(const Bitmap& bitmap, const std::function<void(std::span<const 
             write(out);
             out.clear();
         }
+        const std::size_t start = out.size();
+        out.resize(start + stride, 0); // the padding after the pixels stays 0
+        std::uint8_t* pixel = out.data() + start;
         for (const Color c : bitmap.row(y)) {
-            out.push_back(static_cast<std::uint8_t>(Blue(c)));
-            out.push_back(static_cast<std::uint8_t>(Green(c)));
-            out.push_back(static_cast<std::uint8_t>(Red(c)));
+            pixel[0] = static_cast<std::uint8_t>(Blue(c));
+            pixel[1] = static_cast<std::uint8_t>(Green(c));
+            pixel[2] = static_cast<std::uint8_t>(Red(c));
+            pixel += 3;
         }
-        out.resize(out.size() + (stride - width * 3), 0);
     }
     write(out);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -404,6 +405,28 @@ bool AllScansArrived(const Decoding& d) noexcept
     return d.progress.componentsSeen == (1u << cinfo.num_components) - 1;
 }
 
+// libjpeg-turbo can write a pixel as R, G, B and a filler byte: a Color in memory, once the filler
+// is cleared. Its rows then go straight into the bitmap.
+void WriteColorsWherePossible(jpeg_decompress_struct& cinfo) noexcept
+{
+#ifdef JCS_EXTENSIONS
+    if (std::endian::native == std::endian::little && cinfo.out_color_space == JCS_RGB)
+        cinfo.out_color_space = JCS_EXT_RGBX;
+#else
+    (void)cinfo;
+#endif
+}
+
+bool WritesColors(const jpeg_decompress_struct& cinfo) noexcept
+{
+#ifdef JCS_EXTENSIONS
+    return cinfo.out_color_space == JCS_EXT_RGBX;
+#else
+    (void)cinfo;
+    return false;
+#endif
+}
+
 bool AllocateOutput(Decoding& d) noexcept
 {
     const jpeg_decompress_struct& cinfo = d.cinfo;
@@ -412,8 +435,9 @@ bool AllocateOutput(Decoding& d) noexcept
         d.bitmap = Bitmap(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
                           Bitmap::Unfilled{});
         d.bitmap.setSourceBitsPerPixel(24);
-        d.rows.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(cinfo.output_components) *
-                      static_cast<std::size_t>(cinfo.rec_outbuf_height));
+        if (!WritesColors(cinfo))
+            d.rows.resize(std::size_t{cinfo.output_width} * static_cast<std::size_t>(cinfo.output_components) *
+                          static_cast<std::size_t>(cinfo.rec_outbuf_height));
         return true;
     } catch (const std::exception& e) {
         d.refusal = e.what();
@@ -421,14 +445,20 @@ bool AllocateOutput(Decoding& d) noexcept
     }
 }
 
-// Converts `count` rows of libjpeg's output, starting at picture row `first`, into the bitmap.
+// Converts `count` rows of libjpeg's output, starting at picture row `first`, into the bitmap; rows
+// written there already (WritesColors) have their filler bytes cleared.
 void StoreRows(Decoding& d, int first, int count) noexcept
 {
     const jpeg_decompress_struct& cinfo = d.cinfo;
     const std::size_t rowBytes = std::size_t{cinfo.output_width} * static_cast<std::size_t>(cinfo.output_components);
     for (int r = 0; r < count; ++r) {
-        const JSAMPLE* in = d.rows.data() + static_cast<std::size_t>(r) * rowBytes;
         const std::span<Color> out = d.bitmap.row(first + r);
+        if (WritesColors(cinfo)) {
+            for (Color& pixel : out)
+                pixel &= 0xFFFFFF; // the filler byte
+            continue;
+        }
+        const JSAMPLE* in = d.rows.data() + static_cast<std::size_t>(r) * rowBytes;
         switch (cinfo.out_color_space) {
         case JCS_GRAYSCALE:
             for (Color& pixel : out)
@@ -453,16 +483,20 @@ void StoreRows(Decoding& d, int first, int count) noexcept
 // Reads libjpeg's output rows into d.bitmap, a few at a time.
 bool ReadRows(Decoding& d)
 {
+    const bool direct = WritesColors(d.cinfo);
     const std::size_t rowBytes =
         std::size_t{d.cinfo.output_width} * static_cast<std::size_t>(d.cinfo.output_components);
     JSAMPROW rowPointers[16]; // rec_outbuf_height is at most the largest sampling factor, 4
     const int batch = d.cinfo.rec_outbuf_height < 16 ? d.cinfo.rec_outbuf_height : 16;
-    for (int r = 0; r < batch; ++r)
+    for (int r = 0; r < batch && !direct; ++r)
         rowPointers[r] = d.rows.data() + static_cast<std::size_t>(r) * rowBytes;
 
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         const int first = static_cast<int>(d.cinfo.output_scanline);
-        const JDIMENSION read = jpeg_read_scanlines(&d.cinfo, rowPointers, static_cast<JDIMENSION>(batch));
+        const int count = std::min(batch, d.bitmap.height() - first);
+        for (int r = 0; r < count && direct; ++r)
+            rowPointers[r] = reinterpret_cast<JSAMPROW>(d.bitmap.row(first + r).data());
+        const JDIMENSION read = jpeg_read_scanlines(&d.cinfo, rowPointers, static_cast<JDIMENSION>(count));
         if (read == 0) { // only a suspending data source returns no rows; ours never suspends
             d.refusal = "libjpeg returned no picture rows";
             return false;
@@ -481,6 +515,8 @@ bool DecodeFile(Decoding& d)
     d.errors.headerRead = true;
     if (!AcceptHeader(d))
         return false;
+
+    WriteColorsWherePossible(d.cinfo);
 
     // A file of several scans is read whole here, a single scan row by row in ReadRows.
     const bool multipleScans = jpeg_has_multiple_scans(&d.cinfo);

@@ -1,15 +1,13 @@
 #include "cell_table.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace velmora {
 namespace {
 
 std::size_t Words(std::size_t cells) { return (cells + 63) / 64; }
-
-// A one-byte text other than the byte 0 fits the cell itself.
-bool FitsCell(std::string_view text) { return text.empty() || (text.size() == 1 && text.front() != '\0'); }
 
 } // namespace
 
@@ -53,13 +51,11 @@ void CellTable::resize(int cols, int rows)
     rows_ = rows;
 }
 
-std::size_t CellTable::index(int col, int row) const
+void CellTable::throwOutside(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
-        throw std::out_of_range("cell (" + std::to_string(col) + ", " + std::to_string(row) +
-                                ") lies outside the table of " + std::to_string(cols_) + " x " +
-                                std::to_string(rows_) + " cells");
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
+    throw std::out_of_range("cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                            ") lies outside the table of " + std::to_string(cols_) + " x " +
+                            std::to_string(rows_) + " cells");
 }
 
 void CellTable::markSide(std::size_t i, bool on)
@@ -71,19 +67,14 @@ void CellTable::markSide(std::size_t i, bool on)
         inSide_[i / 64] &= ~bit;
 }
 
-std::string_view CellTable::view(std::size_t i) const
-{
-    if (inSide(i))
-        return sides_.at(i).text;
-    return {&bytes_[i], bytes_[i] != '\0' ? std::size_t{1} : std::size_t{0}};
-}
+std::string_view CellTable::sideText(std::size_t i) const { return sides_.at(i).text; }
 
 // A cell is in the side list exactly when its text does not fit it or it is marked turned, so
-// equal cells are always kept alike.
-void CellTable::store(std::size_t i, std::string_view text, bool rotate)
+// equal cells are always kept alike. store() has dealt with a fitting text for a cell outside it.
+void CellTable::storeSide(std::size_t i, std::string_view text, bool rotate)
 {
     const bool rotated = rotate || (inSide(i) && sides_.at(i).rotated);
-    if (!rotated && FitsCell(text)) {
+    if (!rotated && fitsCell(text)) {
         if (inSide(i)) {
             sides_.erase(i);
             markSide(i, false);
@@ -98,17 +89,19 @@ void CellTable::store(std::size_t i, std::string_view text, bool rotate)
     bytes_[i] = '\0';
 }
 
-std::string CellTable::text(int col, int row) const { return std::string(view(index(col, row))); }
-
-std::string_view CellTable::textView(int col, int row) const { return view(index(col, row)); }
-
-std::string_view CellTable::rowBytes(int col, int row, int count) const
+// The index of the first of `count` cells of the row from `col` on.
+std::size_t CellTable::runIndex(int col, int row, int count) const
 {
     const std::size_t first = index(col, row);
     if (count <= 0 || count > cols_ - col)
         throw std::out_of_range(std::to_string(count) + " cells from (" + std::to_string(col) + ", " +
                                 std::to_string(row) + ") do not lie in a row of " + std::to_string(cols_));
-    const std::size_t last = first + static_cast<std::size_t>(count) - 1;
+    return first;
+}
+
+bool CellTable::anyInSide(std::size_t first, std::size_t count) const
+{
+    const std::size_t last = first + count - 1;
     for (std::size_t word = first / 64; word <= last / 64; ++word) {
         std::uint64_t side = inSide_[word];
         if (word == first / 64)
@@ -116,12 +109,32 @@ std::string_view CellTable::rowBytes(int col, int row, int count) const
         if (word == last / 64)
             side &= ~std::uint64_t{0} >> (63 - last % 64);
         if (side != 0)
-            return {};
+            return true;
     }
-    return {&bytes_[first], static_cast<std::size_t>(count)};
+    return false;
 }
 
-void CellTable::setText(int col, int row, std::string_view text) { store(index(col, row), text, false); }
+std::string_view CellTable::rowBytes(int col, int row, int count) const
+{
+    const std::size_t first = runIndex(col, row, count);
+    const auto cells = static_cast<std::size_t>(count);
+    if (anyInSide(first, cells))
+        return {};
+    return {&bytes_[first], cells};
+}
+
+void CellTable::setRowBytes(int col, int row, std::string_view bytes)
+{
+    const std::size_t first = runIndex(col, row, static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)));
+    if (!anyInSide(first, bytes.size())) {
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(first));
+        return;
+    }
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        store(first + k, bytes[k] == '\0' ? std::string_view() : bytes.substr(k, 1), false);
+}
+
+std::string CellTable::text(int col, int row) const { return std::string(view(index(col, row))); }
 
 void CellTable::setRotatedText(int col, int row, std::string_view text) { store(index(col, row), text, true); }
 

@@ -32,13 +32,17 @@ public:
     // The cell's text; throws std::out_of_range outside the table.
     std::string text(int col, int row) const;
     // The same without a copy, for scans of a whole chart; valid until the table next changes.
-    std::string_view textView(int col, int row) const;
+    std::string_view textView(int col, int row) const { return view(index(col, row)); }
     // The texts of `count` cells of a row from `col` on, a byte each (0 for an empty cell), for
     // scans of a whole chart; empty when one of them is kept in the side list, for textView to
     // read. Valid until the table next changes; throws std::out_of_range outside the table.
     std::string_view rowBytes(int col, int row, int count) const;
     // Sets the text and leaves the cell's rotation as it was.
-    void setText(int col, int row, std::string_view text);
+    void setText(int col, int row, std::string_view text) { store(index(col, row), text, false); }
+    // Gives `bytes.size()` cells of a row from `col` on the one-byte text of their byte, an empty
+    // text for the byte 0, and leaves their rotation as it was: the fill of a whole chart. Throws
+    // std::out_of_range, changing nothing, as rowBytes does.
+    void setRowBytes(int col, int row, std::string_view bytes);
     // Sets the text and marks the cell to be drawn turned by 90 degrees.
     void setRotatedText(int col, int row, std::string_view text);
     // 90 for a cell marked turned, else 0.
@@ -57,11 +61,37 @@ private:
         friend bool operator==(const SideCell&, const SideCell&) = default;
     };
 
-    std::size_t index(int col, int row) const;
+    // The scans and fills of a whole chart pass a million cells, a one-byte text in each: the
+    // cells kept in the byte itself are read and written here, the rest out of line.
+    std::size_t index(int col, int row) const
+    {
+        if (col < 0 || row < 0 || col >= cols_ || row >= rows_) [[unlikely]]
+            throwOutside(col, row);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
+    }
+    [[noreturn]] void throwOutside(int col, int row) const;
+    std::size_t runIndex(int col, int row, int count) const;
+    bool anyInSide(std::size_t first, std::size_t count) const;
     bool inSide(std::size_t i) const { return ((inSide_[i / 64] >> (i % 64)) & 1U) != 0; }
     void markSide(std::size_t i, bool on);
-    std::string_view view(std::size_t i) const;
-    void store(std::size_t i, std::string_view text, bool rotate);
+    std::string_view view(std::size_t i) const
+    {
+        if (inSide(i)) [[unlikely]]
+            return sideText(i);
+        return {&bytes_[i], bytes_[i] != '\0' ? std::size_t{1} : std::size_t{0}};
+    }
+    std::string_view sideText(std::size_t i) const;
+    void store(std::size_t i, std::string_view text, bool rotate)
+    {
+        if (!rotate && !inSide(i) && fitsCell(text)) [[likely]] {
+            bytes_[i] = text.empty() ? '\0' : text.front();
+            return;
+        }
+        storeSide(i, text, rotate);
+    }
+    void storeSide(std::size_t i, std::string_view text, bool rotate);
+    // A one-byte text other than the byte 0 fits the cell itself.
+    static bool fitsCell(std::string_view text) { return text.empty() || (text.size() == 1 && text.front() != '\0'); }
     void resize(int cols, int rows);
 
     int cols_ = 0;

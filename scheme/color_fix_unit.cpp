@@ -21,6 +21,42 @@ int HistCapacityFor(int distinctColors)
     return ColorFixUnit::kHistInitialCapacity + steps * ColorFixUnit::kHistGrowth;
 }
 
+constexpr std::size_t kWords = (std::size_t{1} << 24) / 64; // of the bit set of all colours
+
+// The baseline x86-64 processor has no instruction that counts bits, and the library's count of
+// shifts and masks costs as much again as the rest of the pass over the pixels: the counting loops
+// are built twice, and the processor's own count is used where it has one.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+#define VELMORA_COUNTS_BITS [[gnu::target_clones("popcnt", "default")]]
+#else
+#define VELMORA_COUNTS_BITS
+#endif
+
+// rank[w] is the number of colours present in words 0..w − 1; returns the number of all.
+VELMORA_COUNTS_BITS std::int32_t RankWords(const std::uint64_t* present, std::int32_t* rank)
+{
+    std::int32_t distinct = 0;
+    for (std::size_t w = 0; w < kWords; ++w) {
+        rank[w] = distinct;
+        distinct += std::popcount(present[w]);
+    }
+    return distinct;
+}
+
+// A colour's index is the number of colours below it: those of the words before its own, and
+// those below it in its word. index[i] may be pixels[i] itself.
+VELMORA_COUNTS_BITS void IndexPixels(const Color* pixels, std::size_t count, const std::uint64_t* present,
+                                     const std::int32_t* rank, std::uint32_t* index, int* counts)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const Color c = pixels[i] & kColorMask;
+        const std::uint64_t below = present[c >> 6] & ((std::uint64_t{1} << (c & 63)) - 1);
+        const int at = rank[c >> 6] + std::popcount(below);
+        index[i] = static_cast<std::uint32_t>(at);
+        ++counts[at];
+    }
+}
+
 } // namespace
 
 void ColorFixUnit::ReduceColors(const Bitmap& picture, int n)
@@ -74,7 +110,7 @@ void ColorFixUnit::ReducePalette(int n)
 template <typename Index>
 void ColorFixUnit::BuildHistogram(std::span<const Color> pixels, std::span<Index> pixelIndex)
 {
-    constexpr std::size_t kWords = (std::size_t{1} << 24) / 64;
+    static_assert(sizeof(Index) == sizeof(std::uint32_t), "an index is written as 32 bits");
     std::vector<std::uint64_t> present(kWords, 0);
     for (const Color pixel : pixels) {
         const Color c = pixel & kColorMask;
@@ -82,11 +118,7 @@ void ColorFixUnit::BuildHistogram(std::span<const Color> pixels, std::span<Index
     }
 
     std::vector<std::int32_t, LeaveNewAllocator<std::int32_t>> rank(kWords); // every word written below
-    std::int32_t distinct = 0;
-    for (std::size_t w = 0; w < kWords; ++w) {
-        rank[w] = distinct;
-        distinct += std::popcount(present[w]);
-    }
+    const std::int32_t distinct = RankWords(present.data(), rank.data());
 
     HistSize = distinct;
     HistCapacity = HistCapacityFor(distinct);
@@ -98,13 +130,8 @@ void ColorFixUnit::BuildHistogram(std::span<const Color> pixels, std::span<Index
             HistColors[next++] = static_cast<Color>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
 
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const Color c = pixels[i] & kColorMask;
-        const std::uint64_t below = present[c >> 6] & ((std::uint64_t{1} << (c & 63)) - 1);
-        const int index = rank[c >> 6] + std::popcount(below);
-        pixelIndex[i] = static_cast<Index>(index);
-        ++HistCounts[static_cast<std::size_t>(index)];
-    }
+    IndexPixels(pixels.data(), pixels.size(), present.data(), rank.data(),
+                reinterpret_cast<std::uint32_t*>(pixelIndex.data()), HistCounts.data());
 }
 
 } // namespace velmora

@@ -70,13 +70,6 @@ std::vector<std::uint8_t> MapPlain(ColorFixUnit& reduction)
     return histEntry;
 }
 
-// Turns a picture of histogram indices into one of thread colours.
-void PaintMapped(Bitmap& indexed, const ColorFixUnit& reduction)
-{
-    for (Color& pixel : indexed.pixels())
-        pixel = reduction.HistMapped[At(static_cast<int>(pixel))];
-}
-
 std::vector<int> MapWithErrorDiffusion(Bitmap& working, ColorFixUnit& reduction)
 {
     const std::vector<Color> threads = ThreadColors(reduction);
@@ -213,7 +206,7 @@ CellTable NewChartFrame(int width, int height)
 namespace {
 
 // Each stitch takes the symbol of the palette entry its mapping chose, entryOf(i) for the i-th
-// stitch row by row. (Matching stitches to entries by thread colour instead would give both
+// stitch row by row, asked once for each stitch. (Matching stitches to entries by thread colour instead would give both
 // threads of a colour pair — White and B5200, 800 and 827 — the symbol of one of them.)
 template <typename EntryOf>
 void FillChart(CellTable& chart, int width, int height, EntryOf entryOf, const std::vector<int>& originalOfSorted,
@@ -222,9 +215,25 @@ void FillChart(CellTable& chart, int width, int height, EntryOf entryOf, const s
     std::vector<std::string_view> symbolOfEntry(originalOfSorted.size());
     for (std::size_t k = 0; k < originalOfSorted.size(); ++k)
         symbolOfEntry[At(originalOfSorted[k])] = symbols[k];
+    const auto oneByte = [](std::string_view symbol) { return symbol.size() == 1 && symbol.front() != '\0'; };
+    if (!std::ranges::all_of(symbolOfEntry, [&](std::string_view s) { return s.empty() || oneByte(s); })) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                chart.setText(x + 1, y + 1, symbolOfEntry[At(entryOf(At(y) * At(width) + At(x)))]);
+        }
+        return;
+    }
+    // Every symbol is a byte of its own, as the symbol lists have them: the chart is filled a row
+    // of bytes at a time.
+    std::string byteOfEntry(symbolOfEntry.size(), '\0');
+    for (std::size_t e = 0; e < symbolOfEntry.size(); ++e)
+        byteOfEntry[e] = symbolOfEntry[e].empty() ? '\0' : symbolOfEntry[e].front();
+    std::string row(At(width), '\0');
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            chart.setText(x + 1, y + 1, symbolOfEntry[At(entryOf(At(y) * At(width) + At(x)))]);
+        const std::size_t first = At(y) * At(width);
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = byteOfEntry[At(entryOf(first + x))];
+        chart.setRowBytes(1, y + 1, row);
     }
 }
 
@@ -248,13 +257,20 @@ SchemeDocument SchemeEngine::BuildScheme(Bitmap&& source, const SchemeRequest& r
     CheckRequest(source, request);
     if (request.perceptual)
         return Build(WorkingPicture(source, request), request);
+    // Without error diffusion the build reads the colours of the working picture only for its
+    // histogram, which takes their colour bits alone: a source of the chart's size is worked on as
+    // it is, without a pass that clears the other bits.
+    if (!request.dithering && source.width() == request.width && source.height() == request.height) {
+        source.setSourceBitsPerPixel(32);
+        return Build(std::move(source), request);
+    }
     return Build(WorkingPicture(std::move(source), request.width, request.height), request);
 }
 
 namespace {
 
 // The tail every build shares: the palette sorted light to dark, the legend, and the chart, whose
-// stitch i (row by row) has the palette entry entryOf(i).
+// stitch i (row by row) has the palette entry entryOf(i), asked once for each stitch.
 template <typename EntryOf>
 void FillLegendAndChart(SchemeDocument& document, ColorFixUnit& reduction, const SchemeRequest& request,
                         EntryOf entryOf)
@@ -295,10 +311,15 @@ SchemeDocument SchemeEngine::Build(Bitmap working, const SchemeRequest& request)
             FillLegendAndChart(document, reduction, request, [&](std::size_t i) { return entries[i]; });
         } else {
             const std::vector<std::uint8_t> histEntry = MapPlain(reduction);
-            const auto histIndex = std::as_const(document.picture).pixels();
-            FillLegendAndChart(document, reduction, request,
-                               [&](std::size_t i) { return histEntry[histIndex[i]]; });
-            PaintMapped(document.picture, reduction);
+            const std::vector<Color> threads = ThreadColors(reduction); // by entry, before the legend sorts them
+            const std::span<Color> pixels = document.picture.pixels();
+            // The chart asks for each stitch's entry once: the stitch's pixel, its histogram index
+            // until then, takes the entry's thread colour at the same time.
+            FillLegendAndChart(document, reduction, request, [&](std::size_t i) {
+                const std::uint8_t entry = histEntry[pixels[i]];
+                pixels[i] = threads[entry];
+                return entry;
+            });
         }
     }
 

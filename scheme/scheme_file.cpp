@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -677,11 +678,31 @@ namespace {
 // Chart rows go to the writer in pieces of about this many bytes.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
-// The chart's text: every stitch a code of at most three digits and a comma, each row framed.
+// A chart row's text: every stitch a code of at most three digits and a comma, the row framed.
+std::size_t ChartRowTextBound(int width) { return 4 * static_cast<std::size_t>(width) + 8; }
+
 std::size_t ChartTextBound(const SchemeRequest& request)
 {
-    return static_cast<std::size_t>(request.height) * (4 * static_cast<std::size_t>(request.width) + 8) + 8;
+    return static_cast<std::size_t>(request.height) * ChartRowTextBound(request.width) + 8;
 }
+
+// ",0" to ",255": each chart code after its comma, as the JSON writer writes a whole number.
+struct ChartCodeTexts {
+    struct Text {
+        std::array<char, 4> chars{};
+        std::size_t size = 0;
+    };
+    std::array<Text, 256> of;
+
+    ChartCodeTexts()
+    {
+        for (std::size_t code = 0; code < of.size(); ++code) {
+            char* const begin = of[code].chars.data();
+            *begin = ',';
+            of[code].size = static_cast<std::size_t>(std::to_chars(begin + 1, begin + 4, code).ptr - begin);
+        }
+    }
+};
 
 } // namespace
 
@@ -761,23 +782,42 @@ void WriteSchemeFileText(const SchemeDocument& document, const std::function<voi
     const CellTable& chart = document.chart;
     // The chart is most of the text: it goes out a piece at a time, each code written as the JSON
     // writer writes a whole number.
-    out.reserve(out.size() + std::min(ChartTextBound(request), 2 * kPieceBytes));
+    static const ChartCodeTexts codeTexts;
+    const std::size_t rowBound = ChartRowTextBound(request.width);
+    out.reserve(out.size() + std::min(ChartTextBound(request), 2 * kPieceBytes) + rowBound);
+    std::string longTexts; // the codes of a row with a cell of a longer text
     for (int y = 0; y < request.height; ++y) {
         if (out.size() >= kPieceBytes) {
             write(out);
             out.clear();
         }
-        out += "    [";
-        for (int x = 0; x < request.width; ++x) {
-            const std::string_view symbol = chart.textView(x + 1, y + 1);
-            char digits[4];
-            const auto written = std::to_chars(std::begin(digits), std::end(digits),
-                                               symbol.empty() ? 0 : static_cast<unsigned char>(symbol.front()));
-            if (x > 0)
-                out += ',';
-            out.append(digits, written.ptr);
+        std::string_view codes = request.width > 0 ? chart.rowBytes(1, y + 1, request.width) : std::string_view();
+        if (codes.empty() && request.width > 0) {
+            longTexts.clear();
+            for (int x = 0; x < request.width; ++x) {
+                const std::string_view symbol = chart.textView(x + 1, y + 1);
+                longTexts += symbol.empty() ? '\0' : symbol.front();
+            }
+            codes = longTexts;
         }
-        out += y + 1 < request.height ? "],\n" : "]\n";
+        const std::size_t start = out.size();
+        out.resize(start + rowBound);
+        char* const row = out.data() + start;
+        // Every code is written with a comma before it; the first code's comma stands where the
+        // row's bracket goes.
+        std::memcpy(row, "    [", 5);
+        char* end = row + 4;
+        for (const char stitch : codes) {
+            const ChartCodeTexts::Text& text = codeTexts.of[static_cast<unsigned char>(stitch)];
+            std::memcpy(end, text.chars.data(), text.chars.size());
+            end += text.size;
+        }
+        row[4] = '[';
+        if (request.width == 0)
+            ++end;
+        const std::string_view close = y + 1 < request.height ? "],\n" : "]\n";
+        std::memcpy(end, close.data(), close.size());
+        out.resize(start + static_cast<std::size_t>(end - row) + close.size());
     }
     out += "  ]\n}\n";
     write(out);

@@ -115,6 +115,43 @@ TEST(CellTable, CellsAreEqualWhateverTheirHistory)
     EXPECT_EQ(changed, direct);
 }
 
+// A chart is filled a row of bytes at a time: each cell as setText would make it of its one-byte
+// text (none for the byte 0), whether the cell kept its text in itself or apart (a longer text,
+// the byte 0, a turned cell), its rotation kept.
+TEST(CellTable, RowsOfBytesAreSetAsTheCellsTexts)
+{
+    CellTable table;
+    table.setColumns(70); // a row of cells over two words of marks
+    table.setRows(3);
+    table.setText(0, 1, "12");
+    table.setText(3, 1, "a");
+    table.setText(65, 1, std::string(1, '\0'));
+    table.setRotatedText(66, 1, "7");
+    table.setText(68, 1, "xyz");
+
+    CellTable direct = table;
+    std::string written(69, '\0');
+    for (std::size_t k = 0; k < written.size(); ++k)
+        written[k] = k % 3 == 0 ? '\0' : static_cast<char>('A' + k % 50);
+    table.setRowBytes(1, 1, written);
+    for (int col = 1; col < 70; ++col) {
+        const char byte = written[static_cast<std::size_t>(col - 1)];
+        direct.setText(col, 1, byte == '\0' ? std::string() : std::string(1, byte));
+    }
+    EXPECT_EQ(table, direct);
+    EXPECT_EQ(table.rotation(66, 1), 90);
+    EXPECT_EQ(table.text(0, 1), "12"); // the cell before the run is left alone
+
+    // A row without a cell kept apart, up to the last column; a run past it is refused whole.
+    table.setRowBytes(1, 2, written);
+    EXPECT_EQ(table.rowBytes(1, 2, 69), written);
+    const CellTable before = table;
+    for (const auto& [col, row, count] : {std::tuple{2, 2, 69}, {1, 3, 69}, {-1, 0, 69}, {1, 0, 0}})
+        EXPECT_THROW(table.setRowBytes(col, row, written.substr(0, static_cast<std::size_t>(count))), std::out_of_range)
+            << col << ", " << row << ", " << count;
+    EXPECT_EQ(table, before);
+}
+
 TEST(CellTable, RefusesCellsOutsideAndHugeTables)
 {
     CellTable table;

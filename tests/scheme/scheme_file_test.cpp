@@ -116,6 +116,30 @@ TEST(SchemeFileTest, RecordsThePerceptualBuildOnlyWhenItMadeTheScheme)
     }
 }
 
+// The chart's rows, a line each, are what the JSON writer makes of their codes: empty stitches 0,
+// and codes of one, two and three digits.
+TEST(SchemeFileTest, WritesTheChartRowsAsTheJsonWriterWould)
+{
+    SchemeDocument document = Built(12, 10, 6, false);
+    Json rows = Json::array();
+    for (int y = 0; y < 10; ++y) {
+        Json row = Json::array();
+        for (int x = 0; x < 12; ++x) {
+            const int code = (x * 37 + y * 11) % 256;
+            document.chart.setText(x + 1, y + 1, code == 0 ? std::string() : std::string(1, static_cast<char>(code)));
+            row.push_back(code);
+        }
+        rows.push_back(row);
+    }
+    std::string expected = "  \"chart\": [\n";
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        expected += "    " + rows[y].dump() + (y + 1 < rows.size() ? ",\n" : "\n");
+    expected += "  ]\n}\n";
+    const std::string text = SchemeFileText(document);
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+}
+
 // Lines of backstitch come back in their order, one of them in a thread with no crosses; a scheme
 // without lines has no key for them.
 TEST(SchemeFileTest, KeepsTheLinesOfBackstitch)
