@@ -30,7 +30,8 @@ struct BackstitchLength {
 std::vector<BackstitchLength> BackstitchLengths(std::span<const Backstitch> lines, int count);
 
 // The stitches one skein covers on cloth of `count`: an 8 m skein of six strands stitched two at a
-// time, full crosses, with an allowance for starting, ending and travelling (README, "Skeins").
+// time, full crosses, with an allowance for starting, ending and travelling (docs/scheme-file.md,
+// "Cloth, finished size and skeins").
 int StitchesPerSkein(int count);
 // The whole skeins `stitches` stitches need: none for none, at least one for any.
 int SkeinsFor(long long stitches, int count);
