@@ -267,10 +267,14 @@ int Run(const CliOptions& options, char* programName)
         const SchemeRequest request = MakeSchemeRequest(
             picture, {options.width, options.height, options.colors, SymbolTexts(options), options.dithering,
                       options.perceptual, OpenSides::Proportional});
-        // The confetti looks at the picture as the build samples it, as the window keeps it.
-        Bitmap source = options.cleanup.confettiGroup > 0
-                                  ? WorkingPicture(picture, request)
-                                  : Bitmap();
+        // The confetti looks at the picture as the build samples it, as the window keeps it. A
+        // picture of the chart's size is sampled pixel for pixel: a plain copy holds the same
+        // colours, and the confetti reads their colour bits only.
+        Bitmap source;
+        if (options.cleanup.confettiGroup > 0)
+            source = !request.perceptual && picture.width() == request.width && picture.height() == request.height
+                             ? picture
+                             : WorkingPicture(picture, request);
         // The picture becomes the build's working picture, and the engine's colour reduction is no
         // longer needed once the scheme is made: neither is kept while the files are written.
         SchemeDocument document = SchemeEngine().BuildScheme(std::move(picture), request);

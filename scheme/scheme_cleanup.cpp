@@ -225,14 +225,21 @@ void SetChangedStitches(SchemeDocument& document, const StitchGrid& grid, const 
     const std::uint8_t* now = grid.place.data();
     const std::uint8_t* was = before.place.data();
     const std::size_t size = grid.place.size();
-    // A pass changes few stitches: eight unchanged ones are passed over at a time.
-    for (std::size_t block = 0; block < size; block += 8) {
-        const std::size_t end = std::min(block + 8, size);
-        if (end - block == 8 && std::memcmp(now + block, was + block, 8) == 0)
+    // A pass changes few stitches: 64 unchanged ones are passed over at a time, and in a span with
+    // a change, eight at a time.
+    constexpr std::size_t kSpan = 64, kBlock = 8;
+    for (std::size_t span = 0; span < size; span += kSpan) {
+        const std::size_t spanEnd = std::min(span + kSpan, size);
+        if (spanEnd - span == kSpan && std::memcmp(now + span, was + span, kSpan) == 0)
             continue;
-        for (std::size_t s = block; s < end; ++s) {
-            if (now[s] != was[s])
-                changes.push_back({static_cast<std::int32_t>(s), grid.threads[now[s]].dmc});
+        for (std::size_t block = span; block < spanEnd; block += kBlock) {
+            const std::size_t end = std::min(block + kBlock, spanEnd);
+            if (end - block == kBlock && std::memcmp(now + block, was + block, kBlock) == 0)
+                continue;
+            for (std::size_t s = block; s < end; ++s) {
+                if (now[s] != was[s])
+                    changes.push_back({static_cast<std::int32_t>(s), grid.threads[now[s]].dmc});
+            }
         }
     }
     if (!changes.empty())
@@ -390,7 +397,7 @@ int ThreadForGroup(const StitchGrid& grid, const std::vector<std::int32_t>& grou
         const Color colour = ColourOf(grid.threads[At(candidate)].dmc);
         double cost = 0;
         for (const std::int32_t s : group)
-            cost += distance(sourceAtHand ? source.pixels()[At(s)] : ownColour, colour);
+            cost += distance(sourceAtHand ? source.pixels()[At(s)] & 0xFFFFFF : ownColour, colour);
         if (Better(grid, candidate, cost, best, bestCost)) {
             best = candidate;
             bestCost = cost;
