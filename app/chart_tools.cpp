@@ -2,9 +2,10 @@
 
 #include "action.h"
 #include "error_box.h"
+#include "scheme/chart_frame.h"
+#include "scheme/thread_edit.h"
 #include "stitch_commands.h"
 #include "thread_chooser_dialog.h"
-#include "scheme/thread_edit.h"
 #include "view/paint/qt_bridge.h"
 #include "view/qt/scheme_grid.h"
 
@@ -104,8 +105,8 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }
 
-int ChartWidth(const SchemeDocument& document) { return document.chart.columns() - 1; }
-int ChartHeight(const SchemeDocument& document) { return document.chart.rows() - 2; }
+int ChartWidth(const SchemeDocument& document) { return ChartWidth(document.chart); }
+int ChartHeight(const SchemeDocument& document) { return ChartHeight(document.chart); }
 
 } // namespace
 
@@ -336,7 +337,7 @@ bool ChartTools::LegendPress(QMouseEvent& event)
     const CellTable& legend = document_().legend;
     if (row < 1 || row >= legend.rows())
         return false;
-    const int dmc = FindDmc(legend.text(3, row));
+    const int dmc = FindDmc(legend.text(LegendColumn::Name, row));
     if (dmc < 0)
         return false;
     SetCurrentThread(dmc);

@@ -1,20 +1,21 @@
 #include "main_window.h"
 
 #include "chart_cell_hint.h"
-#include "hourglass_cursor.h"
+#include "chart_tools.h"
 #include "cleanup_dialog.h"
 #include "data_module.h"
 #include "error_box.h"
+#include "hourglass_cursor.h"
 #include "prompter.h"
-#include "chart_tools.h"
+#include "scheme/chart_frame.h"
+#include "scheme/skeins.h"
 #include "scheme_editor.h"
-#include "write_progress.h"
 #include "view/paint/qt_bridge.h"
-#include "view/symbol_font.h"
 #include "view/qt/scheme_grid.h"
 #include "view/qt/scheme_view_handlers.h"
 #include "view/qt/window_font.h"
-#include "scheme/skeins.h"
+#include "view/symbol_font.h"
+#include "write_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -382,7 +383,7 @@ void MainWindow::RefreshStitches(const StitchEdit& edit)
         return;
     }
     // Only the cells that changed: a stroke on a 1000 × 1000 chart must not copy or paint the rest.
-    const int width = scheme.chart.columns() - 1;
+    const int width = ChartWidth(scheme.chart);
     QRect changed;
     for (const std::int32_t stitch : edit.stitches) {
         const int col = stitch % width + 1, row = stitch / width + 1;

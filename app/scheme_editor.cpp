@@ -18,7 +18,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kNameColumn = 3;
 
 QString Name(int dmc) { return QString::fromLatin1(DMCTable[static_cast<std::size_t>(dmc)].Name); }
 
@@ -103,7 +102,7 @@ int SchemeEditor::ThreadOfLegendRow(int row) const
     const CellTable& legend = document_().legend;
     if (row < 1 || row >= legend.rows())
         return -1;
-    const std::string name = legend.text(kNameColumn, row);
+    const std::string name = legend.text(LegendColumn::Name, row);
     return name.empty() ? -1 : FindDmc(name);
 }
 

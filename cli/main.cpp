@@ -7,10 +7,11 @@
 #include "progress_line.h"
 #include "qt_jobs.h"
 
-#include "picture/bmp_codec.h"
-#include "scheme/crop_scheme.h"
 #include "files/output_file.h"
+#include "picture/bmp_codec.h"
 #include "picture/picture_loader.h"
+#include "scheme/chart_frame.h"
+#include "scheme/crop_scheme.h"
 #include "scheme/scheme_builder.h"
 #include "scheme/scheme_cleanup.h"
 #include "scheme/scheme_file.h"
@@ -167,7 +168,7 @@ void Crop(const CliOptions& options, SchemeDocument& document, Bitmap& source)
         return;
     const CropWindow& w = *options.crop;
     try {
-        const int width = document.chart.columns() - 1, height = document.chart.rows() - 2;
+        const int width = ChartWidth(document.chart), height = ChartHeight(document.chart);
         document = CropScheme(document, w);
         if (source.width() == width && source.height() == height)
             source = CropPicture(source, w);

@@ -1,5 +1,6 @@
 #include "crop_scheme.h"
 
+#include "chart_frame.h"
 #include "request_limits.h"
 #include "thread_edit.h"
 
@@ -78,7 +79,7 @@ Bitmap CropPicture(const Bitmap& picture, const CropWindow& window)
 
 SchemeDocument CropScheme(const SchemeDocument& document, const CropWindow& window)
 {
-    const int chartWidth = document.chart.columns() - 1, chartHeight = document.chart.rows() - 2;
+    const int chartWidth = ChartWidth(document.chart), chartHeight = ChartHeight(document.chart);
     CheckWindow(window, chartWidth, chartHeight);
 
     std::vector<LegendEntry> threads = SchemeThreads(document);

@@ -1,10 +1,11 @@
 #include "scheme_builder.h"
 
+#include "chart_frame.h"
 #include "chart_size.h"
 #include "color_distance.h"
 #include "cp1251.h"
-#include "legend_columns.h"
 #include "error_diffusion.h"
+#include "legend_columns.h"
 #include "perceptual_build.h"
 #include "picture/picture_error.h"
 #include "stretch.h"
@@ -330,7 +331,7 @@ SchemeDocument SchemeEngine::Build(Bitmap working, const SchemeRequest& request)
 
 Bitmap MappedPicture(const CellTable& chart, const CellTable& legend)
 {
-    const int width = chart.columns() - 1, height = chart.rows() - 2;
+    const int width = ChartWidth(chart), height = ChartHeight(chart);
     if (width <= 0 || height <= 0)
         return {};
     std::array<Color, 256> colorOfSymbol{};

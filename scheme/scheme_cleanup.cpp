@@ -1,5 +1,6 @@
 #include "scheme_cleanup.h"
 
+#include "chart_frame.h"
 #include "color_distance.h"
 #include "dmc_inc.h"
 #include "thread_edit.h"
@@ -123,8 +124,8 @@ struct StitchGrid {
 StitchGrid ReadGrid(const SchemeDocument& document)
 {
     StitchGrid grid;
-    grid.width = document.chart.columns() - 1;
-    grid.height = document.chart.rows() - 2;
+    grid.width = ChartWidth(document.chart);
+    grid.height = ChartHeight(document.chart);
     grid.threads = SchemeThreads(document);
     if (grid.width <= 0 || grid.height <= 0) {
         grid.width = grid.height = 0;

@@ -1,5 +1,6 @@
 #include "stitch_edit.h"
 
+#include "chart_frame.h"
 #include "picture/color.h"
 #include "thread_edit.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
-int ChartWidth(const SchemeDocument& document) { return document.chart.columns() - 1; }
-int ChartHeight(const SchemeDocument& document) { return document.chart.rows() - 2; }
+int ChartWidth(const SchemeDocument& document) { return ChartWidth(document.chart); }
+int ChartHeight(const SchemeDocument& document) { return ChartHeight(document.chart); }
 
 unsigned char SymbolByte(std::string_view symbol) { return symbol.empty() ? 0 : static_cast<unsigned char>(symbol.front()); }
 

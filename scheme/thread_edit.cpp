@@ -1,5 +1,6 @@
 #include "thread_edit.h"
 
+#include "chart_frame.h"
 #include "cp1251.h"
 #include "legend_columns.h"
 #include "request_limits.h"
@@ -136,7 +137,7 @@ ThreadEdit ReplaceThread(SchemeDocument& document, int from, int to)
                                                         : FreeSymbol(document, threads, to);
 
     CellTable& chart = document.chart;
-    const int width = chart.columns() - 1, height = chart.rows() - 2;
+    const int width = ChartWidth(chart), height = ChartHeight(chart);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (chart.textView(x + 1, y + 1) == edit.symbolBefore)
@@ -172,13 +173,13 @@ ThreadEdit ReplaceThread(SchemeDocument& document, int from, int to)
 void UndoThreadEdit(SchemeDocument& document, const ThreadEdit& edit)
 {
     CellTable& chart = document.chart;
-    const int width = chart.columns() - 1;
+    const int width = ChartWidth(chart);
     document.legend = edit.legendBefore;
     for (const std::size_t line : edit.lines)
         document.backstitches[line].dmc = edit.from;
     for (const std::int32_t stitch : edit.stitches)
         chart.setText(stitch % width + 1, stitch / width + 1, edit.symbolBefore);
-    if (document.picture.width() == width && document.picture.height() == chart.rows() - 2) {
+    if (document.picture.width() == width && document.picture.height() == ChartHeight(chart)) {
         const Color color = DMCTable[At(edit.from)].Color;
         auto pixels = document.picture.pixels();
         for (const std::int32_t stitch : edit.stitches)

@@ -1,5 +1,6 @@
 #include "view/chart_look.h"
 
+#include "scheme/chart_frame.h"
 #include "scheme/color_text.h"
 #include "scheme/cp1251.h"
 #include "scheme/dmc_inc.h"
@@ -103,8 +104,8 @@ ChartCellColours::ChartCellColours(const CellTable& legend)
 
 TenStitchLines TenStitchLinesOf(const CellTable& chart, int col, int row, const ChartCellColours* colours)
 {
-    const int width = chart.columns() - 1;
-    const int height = chart.rows() - 2;
+    const int width = ChartWidth(chart);
+    const int height = ChartHeight(chart);
     TenStitchLines lines;
     lines.heavy = TenStitchEdges(col, row, width, height);
     if (colours == nullptr || !lines.heavy.any())
