@@ -260,3 +260,10 @@ Bitmap DecodeHeif(std::span<const std::uint8_t> file)
 }
 
 } // namespace velmora
+
+// libheif 1.15's AV1 plugin gives dav1d a 40-byte buffer and, when dav1d refuses the data, returns
+// without releasing it (tests/corpus/broken/avif-refused-by-dav1d-leaks-in-libheif.avif). That leak
+// is the library's: LeakSanitizer, in the builds that have it, is told so here, where the library
+// is called. By its module, since dav1d keeps no frame pointers and the report's stack ends there.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
