@@ -5,6 +5,7 @@
 #include "view/paint/symbol_glyphs.h"
 
 #include <QGuiApplication>
+#include <QHashFunctions>
 
 #include <filesystem>
 #include <iostream>
@@ -58,6 +59,9 @@ void Start(char* programName)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessagesToStderr);
     qtArgv[0] = programName;
+    // The PDF writer puts a file's fonts in the order of a hash table: with Qt's random seed, two
+    // runs of one job would write their fonts in different orders. The tool hashes no one's input.
+    QHashSeed::setDeterministicGlobalSeed();
     application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 }
 

@@ -362,6 +362,10 @@ void WriteSchemeWorkbook(OutputFile& file, const SchemeWorkbookInput& input)
     // stay in memory; texts are then written in their cells rather than in a shared table.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    // The library's scratch files, one a sheet, are unlinked as soon as they are made; a run killed
+    // in between leaves one, in the picture's private folder, where the next run sweeps it away.
+    const std::string scratchFolder = bitmap.path().parent_path().string();
+    options.tmpdir = const_cast<char*>(scratchFolder.c_str());
     WorkbookPtr workbook(workbook_new_opt(LibraryFileName(file.path()).c_str(), &options));
     if (!workbook)
         file.Fail("the workbook library cannot start a workbook");

@@ -252,6 +252,35 @@ TEST_F(CliTest, PdfsCanBeLeftOut)
     EXPECT_FALSE(fs::exists(folder_ / "legend.pdf"));
 }
 
+// Runs of one job write the same PDFs but for the time they were made: the footer's minute and
+// the document's creation date, which is masked here. The legend's fonts once went into the file
+// in an order that changed from run to run, so that two runs in three differed.
+TEST_F(CliTest, RunsOfOneJobWriteTheSamePdfs)
+{
+    const auto withoutCreationDate = [](std::string pdf) {
+        const std::size_t at = pdf.find("/CreationDate (D:");
+        if (at != std::string::npos)
+            pdf.replace(at, pdf.find(')', at) - at, "/CreationDate (D:");
+        return pdf;
+    };
+    constexpr int kRuns = 5;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<std::string> charts, legends;
+        for (int run = 0; run < kRuns; ++run) {
+            const fs::path out = folder_ / ("run" + std::to_string(attempt) + "-" + std::to_string(run));
+            ASSERT_EQ(Cli(kSample.string() + " --width 30 --formats pdf --out " + out.string()).status, 0);
+            charts.push_back(withoutCreationDate(ReadFileText(out / "chart.pdf")));
+            legends.push_back(withoutCreationDate(ReadFileText(out / "legend.pdf")));
+        }
+        if (std::count(charts.begin(), charts.end(), charts.front()) != kRuns)
+            continue; // the runs straddled a minute: their footers differ
+        for (int run = 1; run < kRuns; ++run)
+            EXPECT_EQ(legends[run], legends.front()) << "run " << run + 1;
+        return;
+    }
+    FAIL() << "chart.pdf differed in three sets of runs";
+}
+
 const char* const kOutputs[] = {"picture.bmp", "scheme.json", "scheme.xlsx", "chart.pdf", "legend.pdf"};
 
 // A run that cannot write one of its files fails (exit 1) with a message naming the file and the
@@ -455,8 +484,13 @@ TEST_F(CliTest, KilledRunsLeaveNothingBehind)
     for (const auto& entry : fs::directory_iterator(out))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>(std::begin(kOutputs), std::end(kOutputs))));
-    for (const auto& entry : fs::directory_iterator(temporary))
+    for (const auto& entry : fs::directory_iterator(temporary)) {
+        // A run killed between making its private folder and locking it leaves it empty; a later
+        // run removes it once it is a minute old (the one race the README names).
+        if (entry.path().filename().string().starts_with(".velmora-new-") && fs::is_empty(entry.path()))
+            continue;
         ADD_FAILURE() << "left behind: " << entry.path();
+    }
 }
 
 // Output that cannot be written is an error, not a silent success.
