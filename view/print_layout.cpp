@@ -455,14 +455,12 @@ void PrintLayout::DrawOverLines(const PrintStrip& strip, int page)
     const auto [firstCol, lastCol, left, right] = *across;
     const auto [firstRow, lastRow, top, bottom] = *down;
     // A corner coordinate on paper: the edge of its cell and the part of the cell's pitch beyond.
-    // Named again for the lambdas: clang before 16 cannot capture a structured binding.
-    const int lastColumn = lastCol, lastRowOfPage = lastRow;
     const auto paperX = [&](double u) {
-        const int col = std::min(static_cast<int>(std::floor(u)), lastColumn - GridModel::FixedCols) + GridModel::FixedCols;
+        const int col = std::min(static_cast<int>(std::floor(u)), across->last - GridModel::FixedCols) + GridModel::FixedCols;
         return ColumnX(strip, col) + (u - (col - GridModel::FixedCols)) * ColPitch(col);
     };
     const auto paperY = [&](double v) {
-        const int row = std::min(static_cast<int>(std::floor(v)), lastRowOfPage - GridModel::FixedRows) + GridModel::FixedRows;
+        const int row = std::min(static_cast<int>(std::floor(v)), down->last - GridModel::FixedRows) + GridModel::FixedRows;
         return pageRowY_[static_cast<std::size_t>(row - pageFirstRow_)] + (v - (row - GridModel::FixedRows)) * RowPitch(row);
     };
     const OverLineWidths widths =
